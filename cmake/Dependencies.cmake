@@ -1,0 +1,18 @@
+# Every third-party library comes from Debian's packages (scripts/install-deps).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(fmt REQUIRED)
+find_package(glm REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
+
+# Bullet's shipped CMake config names a library that is not installed: use module mode.
+find_package(Bullet REQUIRED MODULE)
+add_library(arena_bullet INTERFACE)
+target_include_directories(arena_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
+target_link_libraries(arena_bullet INTERFACE ${BULLET_LIBRARIES})
