@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include <glm/vec4.hpp>
+
+#include "engine/ui/UIElement.h"
+
+namespace engine {
+
+enum class TextAlignment : uint8_t {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+};
+
+// A text. "\n" in the text breaks the line.
+class Label : public UIElement {
+public:
+    explicit Label(std::string id = {}, std::string text = {}) : UIElement(std::move(id)), text(std::move(text)) {}
+
+    std::string text;             // UTF-8
+    float fontSize = 24;          // reference pixels
+    glm::vec4 color{1, 1, 1, 1};  // RGBA 0..1
+    TextAlignment alignment = TextAlignment::MiddleCenter;
+};
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#include "engine/ui/Selectable.h"
+
+namespace engine {
+
+bool Selectable::Press() {
+    if (pressed_ || !IsInteractable()) return false;
+    pressed_ = true;
+    onPress.Invoke();
+    return true;
+}
+
+bool Selectable::Release() {
+    if (!pressed_) return false;
+    pressed_ = false;
+    // The release is always reported so a held control never sticks; the click is not,
+    // when the control was hidden or disabled while the finger was down.
+    const bool clicks = IsInteractable();
+    onRelease.Invoke();
+    if (clicks) OnClick();
+    return true;
+}
+
+bool Selectable::Click() { return Press() && Release(); }
+
+}  // namespace engine

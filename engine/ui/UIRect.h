@@ -1,0 +1,21 @@
+#pragma once
+#include <glm/vec2.hpp>
+
+namespace engine {
+
+// A rectangle of the UI in reference pixels: origin at the top-left corner, y grows down
+// (the way ImGui and touch coordinates count).
+struct UIRect {
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+
+    glm::vec2 min() const { return {x, y}; }
+    glm::vec2 max() const { return {x + width, y + height}; }
+    glm::vec2 size() const { return {width, height}; }
+    glm::vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    bool Contains(glm::vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+};
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#include "game/ui/LocalizatioManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/DebugLog.h"
+#include "engine/util/ContentPath.h"
+#include "game/util/DeviceLanguage.h"
+
+namespace {
+
+struct Tables {
+    LocalizatioManager::Table english;
+    LocalizatioManager::Table russian;
+    std::string error;
+};
+
+const Tables& LoadedTables() {
+    static const Tables tables = [] {
+        Tables t;
+        std::string error;
+        if (!LocalizatioManager::LoadTable(engine::ContentPath("texts/en.json"), t.english, error)) t.error = error;
+        if (!LocalizatioManager::LoadTable(engine::ContentPath("texts/ru.json"), t.russian, error))
+            t.error += (t.error.empty() ? "" : "; ") + error;
+        return t;
+    }();
+    return tables;
+}
+
+struct LanguageState {
+    LanguageKey key = LanguageKey::English;
+    bool russianTable = false;  // which table is in use; English until told otherwise
+};
+engine::AppLocal<LanguageState> state;
+
+}  // namespace
+
+const std::string* LocalizatioManager::Table::Find(std::string_view key) const {
+    auto it = index.find(std::string(key));
+    return it == index.end() ? nullptr : &entries[it->second].second;
+}
+
+bool LocalizatioManager::LoadTable(const std::string& path, Table& table, std::string& error) {
+    table = {};
+    std::string text;
+    if (!engine::ReadTextFile(path, text, error)) return false;
+    const auto doc = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        error = path + ": not a JSON object of key to text";
+        return false;
+    }
+    for (const auto& [key, value] : doc.items()) {
+        if (!value.is_string()) {
+            error = path + ": the text of \"" + key + "\" is not a string";
+            table = {};
+            return false;
+        }
+        table.index.emplace(key, table.entries.size());
+        table.entries.emplace_back(key, value.get<std::string>());
+    }
+    return true;
+}
+
+const LocalizatioManager::Table& LocalizatioManager::localizedStringsEnglish() { return LoadedTables().english; }
+const LocalizatioManager::Table& LocalizatioManager::localizedStringsRussian() { return LoadedTables().russian; }
+const std::string& LocalizatioManager::loadError() { return LoadedTables().error; }
+
+const LocalizatioManager::Table& LocalizatioManager::currentLocDic() {
+    return state->russianTable ? localizedStringsRussian() : localizedStringsEnglish();
+}
+
+LanguageKey LocalizatioManager::currentLangKey() { return state->key; }
+
+std::string LocalizatioManager::GetStringByKey(std::string_view key) {
+    const std::string* text = currentLocDic().Find(key);
+    return text ? *text : "not found";
+}
+
+void LocalizatioManager::SetLanguageKey(LanguageKey key) {
+    state->key = key;
+    if (key == LanguageKey::Russian) state->russianTable = true;
+    if (key == LanguageKey::English) state->russianTable = false;
+    LanguageChanged->Invoke();
+}
+
+void LocalizatioManager::ChooseFromDeviceLanguage() {
+    const bool russian = DeviceLanguage::Current() == SystemLanguage::Russian;
+    SetLanguageKey(russian ? LanguageKey::Russian : LanguageKey::English);
+}
+
+void LocalizatioManager::SetLanguageOverride(std::string code) {
+    DeviceLanguage::SetOverride(std::move(code));
+    ChooseFromDeviceLanguage();
+}
+
+void LocalizatioManager::Awake() {
+    if (!instance.Claim(this)) return;
+    if (!loadError().empty()) engine::LogError("texts: " + loadError());
+    ChooseFromDeviceLanguage();
+}

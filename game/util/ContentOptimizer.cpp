@@ -1,0 +1,17 @@
+#include "game/util/ContentOptimizer.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/scene/MeshRenderer.h"
+#include "game/util/Device.h"
+
+void ContentOptimizer::Start() {
+    if (!Device::IsWeakDevice()) {
+        if (DestroyIfStrongDevice) gameObject().world().Destroy(&gameObject());
+        return;
+    }
+    if (DestroyIfWeakDevice) gameObject().world().Destroy(&gameObject());
+    // Our renderers only cast shadows; receiving them is the renderer's global setting.
+    for (engine::MeshRenderer* r : gameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
+        r->castShadows = false;
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include "game/util/DevicePower.h"
+
+// The device's power class, from its system and graphics memory in megabytes. The system
+// memory comes from the OS; the graphics memory from the window (the GL driver's figure),
+// else the settings-store key "DeviceGpuMemoryMB", else 1024 for a headless client. Both
+// are read once per App and cached; the class is worked out from them on each query.
+class Device {
+public:
+    static ::DevicePower DevicePower();
+    static bool IsWeakDevice() { return DevicePower() == ::DevicePower::Weak; }
+    static bool IsStandartPerf() { return DevicePower() == ::DevicePower::Standart; }
+    static bool IsStrongDevice() { return DevicePower() == ::DevicePower::Strong; }
+    static bool IsTopDevice() { return DevicePower() == ::DevicePower::Top; }
+
+    static int MemSize();  // system memory, MB
+    static int GMem();     // graphics memory, MB
+    static constexpr int iOS_GPUindex = -1;
+
+    static void SetSystemMemorySize(int megabytes);  // tests and tools; the OS figure otherwise
+    static void SetGpuMemorySize(int megabytes);     // the window, once it knows the driver's figure
+
+    // The class table, in its order: the first rule that matches decides.
+    static ::DevicePower PowerFor(int systemMemoryMB, int gpuMemoryMB);
+    // Physical memory from the OS; 0 when it cannot be read.
+    static int ReadSystemMemoryMB();
+
+    static constexpr const char* kGpuMemoryKey = "DeviceGpuMemoryMB";
+    static constexpr int kHeadlessGpuMemoryMB = 1024;
+};

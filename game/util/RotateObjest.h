@@ -1,0 +1,18 @@
+#pragma once
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+
+struct RotateObjestSettings {
+    glm::vec3 angles{0};  // Euler degrees per second
+};
+
+// Turns its object by `angles` per second in its own space.
+class RotateObjest : public engine::Component, public RotateObjestSettings {
+public:
+    using Settings = RotateObjestSettings;
+    void Update() override;
+    void Stop() { SetEnabled(false); }
+    void StartRotating() { SetEnabled(true); }
+    void SetSpeed(glm::vec3 speeds) { angles = speeds; }
+};
