@@ -23,6 +23,16 @@ bool SceneManager::LoadScene(const std::string& name) {
     return true;
 }
 
+bool SceneManager::LoadSceneImmediately(const std::string& name) {
+    if (!Has(name)) {
+        app_.log().Error("Scene '" + name + "' couldn't be loaded: no such scene");
+        return false;
+    }
+    pending_.clear();
+    LoadNow(name);
+    return true;
+}
+
 void SceneManager::ProcessPendingLoad() {
     if (pending_.empty()) return;
     std::string name;

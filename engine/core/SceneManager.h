@@ -23,6 +23,10 @@ public:
     // old scene); outside a frame at once. An unknown name is refused with a log line.
     bool LoadScene(const std::string& name);
     void ProcessPendingLoad();  // called by the App at the end of a frame
+    // Loads at once, even during a frame. Only for callers outside the component loops,
+    // such as the network callbacks at a frame's start: a joined room's map must exist
+    // before the room's objects, which arrive right behind the join, are made.
+    bool LoadSceneImmediately(const std::string& name);
 
     const std::string& activeScene() const { return active_; }
     bool loadPending() const { return !pending_.empty(); }

@@ -1,0 +1,173 @@
+// netload: load generator for the room service. R rooms of N clients, each streaming one
+// view at a fixed rate; prints one JSON line with delivery, latency and bytes per sample.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "LoadClient.h"
+#include "LoadReport.h"
+#include "net/transport/EnetClientTransport.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point kStart = Clock::now();
+double Now() { return std::chrono::duration<double>(Clock::now() - kStart).count(); }
+
+using Clients = std::vector<std::unique_ptr<LoadClient>>;
+
+// Services every client (ENet wants each host serviced from the thread that made it: all
+// of them live on this one) until `done` holds or the time is up.
+bool PumpUntil(Clients& clients, double timeoutSeconds, const std::function<bool()>& done) {
+    const double until = Now() + timeoutSeconds;
+    while (Now() < until) {
+        for (auto& c : clients) c->session().Service();
+        for (auto& c : clients) c->session().Flush();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return done();
+}
+
+std::string FirstFailure(const Clients& clients) {
+    for (size_t i = 0; i < clients.size(); ++i)
+        if (!clients[i]->failure().empty()) return fmt::format("client {}: {}", i, clients[i]->failure());
+    return "timed out";
+}
+
+int Fail(const std::string& step, const Clients& clients) {
+    std::fprintf(stderr, "netload: %s failed: %s\n", step.c_str(), FirstFailure(clients).c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string server = "127.0.0.1:5055";
+    int rooms = 1;
+    int perRoom = 2;
+    double rateHz = 20;
+    double seconds = 10;
+    size_t payloadBytes = 10;
+
+    CLI::App app{"Load generator for the room service"};
+    app.add_option("--server", server, "HOST:PORT of the room server")->required();
+    app.add_option("--rooms", rooms, "rooms to fill")->check(CLI::Range(1, 4000));
+    app.add_option("--per-room", perRoom, "clients in each room")->check(CLI::Range(2, 255));
+    app.add_option("--rate", rateHz, "samples per second each client sends")->check(CLI::Range(0.1, 1000.0));
+    app.add_option("--seconds", seconds, "how long to stream")->check(CLI::Range(0.1, 3600.0));
+    app.add_option("--payload", payloadBytes, "bytes per sample (at least 8: the send time)")
+        ->check(CLI::Range(8, 4096));
+    CLI11_PARSE(app, argc, argv);
+
+    const size_t colon = server.rfind(':');
+    if (colon == std::string::npos) {
+        std::fprintf(stderr, "netload: --server must be HOST:PORT\n");
+        return 2;
+    }
+    const std::string host = server.substr(0, colon);
+    const int port = std::atoi(server.c_str() + colon + 1);
+    if (port <= 0 || port > 65535) {
+        std::fprintf(stderr, "netload: bad port in --server %s\n", server.c_str());
+        return 2;
+    }
+    spdlog::set_level(spdlog::level::err);
+
+    const int total = rooms * perRoom;
+    Clients clients;
+    for (int i = 0; i < total; ++i) {
+        clients.push_back(std::make_unique<LoadClient>(host, static_cast<uint16_t>(port), fmt::format("load{}", i), Now));
+        if (!clients.back()->Connect()) return Fail("connect", clients);
+    }
+    auto all = [&](auto pred) {
+        return [&clients, pred] {
+            for (auto& c : clients)
+                if (!pred(*c)) return false;
+            return true;
+        };
+    };
+    if (!PumpUntil(clients, 20, all([](LoadClient& c) { return c.session().connected(); })))
+        return Fail("connect", clients);
+
+    // The first client of each group creates its room, then the others join it by name.
+    const std::string prefix = fmt::format("load-{}-", getpid());
+    for (int r = 0; r < rooms; ++r) {
+        net::CreateRoom create;
+        create.name = prefix + std::to_string(r);
+        create.maxPlayers = static_cast<uint8_t>(perRoom);
+        clients[static_cast<size_t>(r * perRoom)]->session().CreateRoom(create);
+    }
+    auto creatorsIn = [&] {
+        for (int r = 0; r < rooms; ++r)
+            if (!clients[static_cast<size_t>(r * perRoom)]->session().inRoom()) return false;
+        return true;
+    };
+    if (!PumpUntil(clients, 20, creatorsIn)) return Fail("create room", clients);
+    for (int i = 0; i < total; ++i)
+        if (i % perRoom != 0) clients[static_cast<size_t>(i)]->session().JoinRoom(prefix + std::to_string(i / perRoom));
+    const auto full = static_cast<size_t>(perRoom);
+    if (!PumpUntil(clients, 30, all([full](LoadClient& c) { return c.session().room().playerCount() == full; })))
+        return Fail("join room", clients);
+
+    // Spawns travel reliably and samples not: give the spawns a head start.
+    for (auto& c : clients) c->Spawn();
+    PumpUntil(clients, 1.0, [] { return false; });
+
+    for (auto& c : clients) c->SetCounting(true);
+    const double interval = 1.0 / rateHz;
+    std::vector<double> nextSend(clients.size());
+    const double start = Now();
+    for (size_t i = 0; i < clients.size(); ++i)  // spread over the interval, as real players are
+        nextSend[i] = start + interval * static_cast<double>(i) / static_cast<double>(clients.size());
+    // What the server sent is what the clients' UDP hosts took in, ENet's headers included.
+    auto udpIn = [](LoadClient& c) -> uint64_t {
+        auto* t = dynamic_cast<net::EnetClientTransport*>(c.session().transport());
+        return t ? t->totalReceivedBytes() : 0;
+    };
+    uint64_t bytesAtStart = 0;
+    for (auto& c : clients) bytesAtStart += udpIn(*c);
+
+    const double end = start + seconds;
+    while (Now() < end) {
+        for (auto& c : clients) c->session().Service();
+        const double now = Now();
+        for (size_t i = 0; i < clients.size(); ++i) {
+            if (now < nextSend[i]) continue;
+            clients[i]->SendSample(payloadBytes);
+            nextSend[i] += interval;
+            if (nextSend[i] < now) nextSend[i] = now + interval;  // fell behind: no burst
+        }
+        for (auto& c : clients) c->session().Flush();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    // What is still under way arrives within a few frames.
+    PumpUntil(clients, 1.0, [] { return false; });
+
+    LoadReport report;
+    report.clients = total;
+    uint64_t bytes = 0;
+    for (auto& c : clients) {
+        report.expected += c->samplesSent() * static_cast<uint64_t>(perRoom - 1);
+        report.delivered += c->samplesReceived();
+        report.latenciesMs.insert(report.latenciesMs.end(), c->latenciesMs().begin(), c->latenciesMs().end());
+        bytes += udpIn(*c);
+    }
+    report.bytes = bytes - bytesAtStart;
+    report.bytesSource = "udp_received_by_clients";
+    report.extra = fmt::format("\"rooms\": {}, \"per_room\": {}, \"rate_hz\": {}, \"seconds\": {}, \"payload\": {}",
+                               rooms, perRoom, rateHz, seconds, payloadBytes);
+    std::printf("%s\n", report.ToJson().c_str());
+
+    for (auto& c : clients) c->session().Disconnect();
+    PumpUntil(clients, 1.0, all([](LoadClient& c) {
+        return c.session().state() == net::ClientSession::State::Disconnected;
+    }));
+    return 0;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+class App;
+}
+
+// Registers one object template per character of the catalogue, named by the character's
+// id: a network view, the motor, and a greybox body in the colours of the spawned skin.
+void RegisterCharacterTemplates(engine::App& app);

@@ -1,0 +1,52 @@
+#include "game/client/EmbeddedServer.h"
+
+#include <chrono>
+#include <future>
+
+#include <spdlog/spdlog.h>
+
+#include "net/server/RoomServer.h"
+#include "net/transport/EnetServerTransport.h"
+
+EmbeddedServer::~EmbeddedServer() { Stop(); }
+
+bool EmbeddedServer::Start(const std::string& gameVersion, std::string& error) {
+    std::promise<uint16_t> bound;
+    std::future<uint16_t> boundFuture = bound.get_future();
+    stop_ = false;
+    // ENet wants each host on one thread: the transport is made, used and destroyed there.
+    thread_ = std::thread([this, gameVersion, promise = std::move(bound)]() mutable {
+        net::EnetServerConfig config;
+        config.bindHost = "127.0.0.1";
+        config.port = 0;
+        std::string why;
+        auto transport = net::EnetServerTransport::Create(config, &why);
+        if (!transport) {
+            spdlog::error("embedded room server: {}", why);
+            promise.set_value(0);
+            return;
+        }
+        net::RoomServerConfig serverConfig;
+        serverConfig.gameVersion = gameVersion;
+        net::RoomServer server(*transport, serverConfig);
+        promise.set_value(transport->port());
+        while (!stop_) {
+            server.Tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        server.Shutdown();
+        server.Tick();
+    });
+    port_ = boundFuture.get();
+    if (port_ == 0) {
+        error = "the embedded room server could not bind 127.0.0.1";
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+void EmbeddedServer::Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+}

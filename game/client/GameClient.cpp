@@ -1,0 +1,288 @@
+#include "game/client/GameClient.h"
+
+#include <chrono>
+
+#include "engine/core/App.h"
+#include "engine/core/DebugLog.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Templates.h"
+#include "engine/core/World.h"
+#include "game/character/CharacterTemplates.h"
+#include "game/economy/DataModel.h"
+#include "game/economy/EconomyManagers.h"
+#include "game/economy/StorageController.h"
+#include "game/match/GameController.h"
+#include "game/match/MapScenes.h"
+#include "game/match/MatchHooks.h"
+#include "game/match/MultiplayerController.h"
+#include "game/match/PlayerLimits.h"
+#include "net/client/NetSession.h"
+#include "net/client/NetworkView.h"
+#include "net/transport/EnetClientTransport.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/UIRoot.h"
+#include "engine/ui/UIView.h"
+#include "game/ui/LocalizatioManager.h"
+#include "game/ui/TeamSelectionPanel.h"
+
+namespace {
+
+double WallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+GameClient::TransportFactory UdpTo(const std::string& server) {
+    net::EnetClientConfig config;
+    auto colon = server.rfind(':');
+    config.host = colon == std::string::npos ? server : server.substr(0, colon);
+    if (colon != std::string::npos) config.port = uint16_t(std::stoi(server.substr(colon + 1)));
+    return [config] { return std::make_unique<net::EnetClientTransport>(config); };
+}
+
+// The quick-match buttons of the main menu.
+bool IsQuickMatchMode(GameMode mode) {
+    return mode == GameMode::TeamFight || mode == GameMode::BattleRoyalePvP ||
+           mode == GameMode::BattleRoyaleTeams || mode == GameMode::CaptureFlag || mode == GameMode::PlantBomb;
+}
+
+}  // namespace
+
+GameClient::GameClient(ClientOptions options, TransportFactory transport, std::function<double()> sessionClock)
+    : options_(std::move(options)) {
+    engine::App::Config config;
+    config.name = "client";
+    config.seed = options_.seed ? options_.seed : uint64_t(WallSeconds() * 1e6);
+    config.dataDir = options_.dataDir;
+    app_ = std::make_unique<engine::App>(config);
+    engine::App::Scope scope(*app_);
+    if (options_.realtime) app_->SetRealClock(&WallSeconds);
+
+    if (!options_.name.empty()) StorageController::SetPlayerName(options_.name);
+
+    net::NetSessionConfig netConfig;
+    netConfig.session.gameVersion = "1";
+    netConfig.session.nickName = StorageController::PlayerName();
+    netConfig.session.transportFactory = transport ? std::move(transport) : UdpTo(options_.server);
+    netConfig.session.clock = std::move(sessionClock);
+    session_ = &app_->AddSystem<net::NetSession>(*app_, netConfig);
+
+    RegisterScenes();
+    RegisterScriptCommands();
+    if (!options_.script.empty() && !script_.LoadFile(options_.script, errors_))
+        for (auto& e : errors_) app_->log().Error(e);
+    app_->scenes().LoadScene("MainMenu");  // the catalogue comes into being here
+    if (!options_.lang.empty()) LocalizatioManager::SetLanguageOverride(options_.lang);
+    RegisterTemplates();
+}
+
+GameClient::~GameClient() {
+    engine::App::Scope scope(*app_);
+    app_.reset();
+}
+
+void GameClient::RegisterTemplates() {
+    // Every character of the catalogue is a template; only those may come from the network.
+    RegisterCharacterTemplates(*app_);
+    session_->SetSpawnFilter([this](const std::string& name) {
+        DataModel* dm = DataModel::instance.in(*app_);
+        if (!dm) return false;
+        for (const auto& id : dm->CharacterTemplateNames())
+            if (id == name) return true;
+        return false;
+    });
+}
+
+void GameClient::RegisterScenes() {
+    app_->scenes().Register("MainMenu", [](engine::App& app) {
+        AddEconomyManagers(app.world());
+        // Each manager on a root of its own: a copy made by a later menu load destroys
+        // its own object only.
+        app.world().Create("LocalizatioManager")->AddComponent<LocalizatioManager>();
+        app.world().Create("MultiplayerController")->AddComponent<MultiplayerController>();
+    });
+    RegisterMapScenes(*app_);
+    SetMapSceneHook([](engine::App& app, MapID) {
+        engine::GameObject* controller = app.world().Create("GameController");
+        controller->AddComponent<net::NetworkView>(GameController::kSceneViewId);
+        controller->AddComponent<GameController>();
+        engine::GameObject* panel = app.world().Create("TeamSelectionPanel");
+        panel->AddComponent<engine::UIView>("TeamSelectionPanel");
+        panel->AddComponent<TeamSelectionPanel>();
+    });
+
+    MatchHooks& hooks = MatchHooks::Get();
+    hooks.showTeamJoiningPanel = [] {
+        if (TeamSelectionPanel* panel = TeamSelectionPanel::instance.get()) panel->Show();
+    };
+    hooks.selectedCharacter = [] { return StorageController::SelectedPlayer(); };
+    hooks.playerName = [] { return StorageController::PlayerName(); };
+    hooks.randomSkinIndex = [](const std::string& id) {
+        DataModel* dm = DataModel::instance.get();
+        return dm ? dm->GetRandomSkinIndex(id) : uint8_t(0);
+    };
+    hooks.teamColor = [](TeamID team) {
+        DataModel* dm = DataModel::instance.get();
+        if (!dm) return glm::vec4(1);
+        return team == TeamID::TeamA ? dm->teamA_Color : dm->teamB_Color;
+    };
+    *MultiplayerController::mapForMode = [](GameMode mode) {
+        DataModel* dm = DataModel::instance.get();
+        return dm ? dm->GetMapForMode(mode) : MapID::Proto01;
+    };
+}
+
+void GameClient::RegisterScriptCommands() {
+    using Command = HeadlessScript::Command;
+    script_.Register("quit", [this](const Command&, std::string&) {
+        app_->Quit();
+        return true;
+    });
+    // Buttons and fields by id. One that is not there or not shown yet (a window still
+    // opening) is waited for; one that is shown but cannot be used is an error.
+    auto control = [this](const Command& c, std::string& error) -> engine::Selectable* {
+        if (c.args.size() != 1) {
+            error = c.name + " needs one button id";
+            return nullptr;
+        }
+        engine::Selectable* s = engine::UIRoot::Of(*app_).Find<engine::Selectable>(c.args[0]);
+        if (!s || !s->IsVisibleInHierarchy()) return nullptr;
+        if (!s->interactable) error = "button " + c.args[0] + " cannot be used now";
+        return s;
+    };
+    script_.Register("press", [control](const Command& c, std::string& error) {
+        engine::Selectable* s = control(c, error);
+        if (s && error.empty()) s->Press();
+        return s != nullptr || !error.empty();
+    }, "press BUTTON");
+    script_.Register("release", [control](const Command& c, std::string& error) {
+        engine::Selectable* s = control(c, error);
+        if (s) {
+            error.clear();  // a held button is always released
+            s->Release();
+        }
+        return s != nullptr || !error.empty();
+    }, "release BUTTON");
+    script_.Register("tap", [control](const Command& c, std::string& error) {
+        engine::Selectable* s = control(c, error);
+        if (s && error.empty()) s->Click();
+        return s != nullptr || !error.empty();
+    }, "tap BUTTON");
+    script_.Register("text", [this](const Command& c, std::string& error) {
+        if (c.args.empty()) {
+            error = "text needs a field id";
+            return true;
+        }
+        auto* field = engine::UIRoot::Of(*app_).Find<engine::InputField>(c.args[0]);
+        if (!field || !field->IsVisibleInHierarchy()) return false;
+        std::string typed;
+        for (size_t i = 1; i < c.args.size(); ++i) typed += (i > 1 ? " " : "") + c.args[i];
+        field->Enter(typed);
+        return true;
+    }, "text FIELD TEXT...");
+    script_.Register("team", [this](const Command& c, std::string& error) {
+        if (c.args.size() != 1 || (c.args[0] != "A" && c.args[0] != "B" && c.args[0] != "auto")) {
+            error = "team takes A, B or auto";
+            return true;
+        }
+        engine::App::Scope scope(*app_);
+        TeamSelectionPanel* panel = TeamSelectionPanel::instance.get();
+        if (!panel) return false;  // no map loaded yet
+        if (panel->joined()) {
+            error = "the team is already chosen";
+            return true;
+        }
+        if (!panel->gameObject().activeInHierarchy() || !panel->window->IsVisibleInHierarchy()) return false;
+        if (c.args[0] == "auto") {
+            panel->JoinToTeam(panel->CountdownChoice());
+            return true;
+        }
+        engine::Button* button = c.args[0] == "A" ? panel->SelectTeamA_Btn : panel->SelectTeamB_Btn;
+        if (!button->IsInteractable()) {
+            error = "team " + c.args[0] + " is full";
+            return true;
+        }
+        button->Click();
+        return true;
+    }, "team A|B|auto");
+}
+
+bool GameClient::quitRequested() const { return app_->quitRequested(); }
+
+void GameClient::StartMenuAction() {
+    menuActionStarted_ = true;
+    if (options_.quickmatch.empty() && options_.create.empty() && options_.join.empty()) {
+        menuActionDone_ = true;
+        return;
+    }
+    MultiplayerController* mc = MultiplayerController::instance.get();
+    if (!mc) {
+        errors_.push_back("the menu has no session object");
+        menuActionDone_ = true;
+        return;
+    }
+    // As the menu's buttons do: connect, then act once the lobby is reached.
+    lobbySubscription_ = MultiplayerController::JoinedToLobby->Subscribe([this] { RunMenuActionInLobby(); });
+    mc->ConnectionFailed.Subscribe([this] { errors_.push_back("could not connect to the room server"); });
+    mc->ConnectToNetwork();
+}
+
+void GameClient::RunMenuActionInLobby() {
+    if (menuActionDone_) return;
+    menuActionDone_ = true;
+    MultiplayerController* mc = MultiplayerController::instance.get();
+    if (!mc) return;
+    if (!options_.quickmatch.empty()) {
+        auto mode = ParseGameMode(options_.quickmatch);
+        if (!mode || !IsQuickMatchMode(*mode)) {
+            errors_.push_back("--quickmatch " + options_.quickmatch +
+                              ": not a quick-match game type (TeamFight, BattleRoyalePvP, "
+                              "BattleRoyaleTeams, CaptureFlag, PlantBomb)");
+            return;
+        }
+        mc->QuickMatch(*mode);
+    } else if (!options_.create.empty()) {
+        auto mode = ParseGameMode(options_.mode.empty() ? "TeamFight" : options_.mode);
+        if (!mode) {
+            errors_.push_back("--mode " + options_.mode + ": no such game type");
+            return;
+        }
+        *MultiplayerController::gameType = *mode;
+        MapID map = MapID::Proto01;
+        if (!options_.map.empty()) {
+            auto parsed = ParseMapID(options_.map);
+            if (!parsed) {
+                errors_.push_back("--map " + options_.map + ": no such map");
+                return;
+            }
+            map = *parsed;
+        } else if (DataModel* dm = DataModel::instance.get()) {
+            // As the game-creation screen: the first map of the list that hosts the type.
+            for (const Map& m : dm->Maps)
+                if (std::find(m.compModes.begin(), m.compModes.end(), *mode) != m.compModes.end()) {
+                    map = m.mapID;
+                    break;
+                }
+        }
+        mc->selectedMapID = int32_t(map);
+        int limit = MaxPlayersCountPerMode(int(*mode));
+        int max = options_.maxPlayers > 0 ? std::min(options_.maxPlayers, limit) : 0;
+        mc->CreateRoom(options_.create, max, options_.password);
+    } else if (!options_.join.empty()) {
+        mc->JoinRandomRoomWithThisName(options_.join, options_.password);
+    }
+}
+
+void GameClient::Frame(double deltaSeconds, double clockSeconds) {
+    engine::App::Scope scope(*app_);
+    if (!menuActionStarted_ && app_->time().frameCount > 0) StartMenuAction();
+    script_.Run(clockSeconds, errors_);
+    app_->Frame(deltaSeconds);
+    if (options_.reportAt >= 0 && !reportWritten_ && clockSeconds >= options_.reportAt) {
+        std::string error;
+        if (!WriteReport(error)) errors_.push_back(error);
+        reportWritten_ = true;
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/client/ClientOptions.h"
+#include "game/client/HeadlessScript.h"
+
+namespace engine {
+class App;
+}
+namespace net {
+class ClientTransport;
+class NetSession;
+}  // namespace net
+
+// One running game client: its App with the network session, the scenes (menu and the 36
+// maps), the templates and the managers, driven frame by frame. The window and the headless
+// client both run one; tests run several side by side over the loopback transport.
+class GameClient {
+public:
+    using TransportFactory = std::function<std::unique_ptr<net::ClientTransport>()>;
+
+    // Without a transport factory the client uses UDP to options.server (HOST:PORT).
+    // `sessionClock` is the session's clock (server time sync); empty: the wall clock.
+    GameClient(ClientOptions options, TransportFactory transport = {},
+               std::function<double()> sessionClock = {});
+    ~GameClient();
+    GameClient(const GameClient&) = delete;
+    GameClient& operator=(const GameClient&) = delete;
+
+    engine::App& app() { return *app_; }
+    net::NetSession& session() { return *session_; }
+    const ClientOptions& options() const { return options_; }
+
+    // One frame of `deltaSeconds`; `clockSeconds` is the time the script and --seconds count.
+    void Frame(double deltaSeconds, double clockSeconds);
+    bool quitRequested() const;
+
+    // The report of ../HEADLESS.md as one JSON object.
+    std::string Report() const;
+    bool WriteReport(std::string& error) const;  // to options().report
+
+    std::vector<std::string>& errors() { return errors_; }
+
+private:
+    void RegisterScenes();
+    void RegisterTemplates();
+    void RegisterScriptCommands();
+    void StartMenuAction();
+    void RunMenuActionInLobby();
+
+    ClientOptions options_;
+    std::unique_ptr<engine::App> app_;
+    net::NetSession* session_ = nullptr;
+    HeadlessScript script_;
+    std::vector<std::string> errors_;
+    bool menuActionStarted_ = false;
+    bool menuActionDone_ = false;
+    bool reportWritten_ = false;
+    uint64_t lobbySubscription_ = 0;
+};

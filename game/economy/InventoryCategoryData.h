@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "game/economy/InvItemPrefabData.h"
+#include "game/economy/InventoryCategoryType.h"
+
+// One sandbox category and its items, in display order.
+struct InventoryCategoryData {
+    int order = 0;
+    std::string name;
+    InventoryCategoryType categoryType = InventoryCategoryType::Props;
+    std::string icon;
+    std::vector<InvItemPrefabData> items;
+};

@@ -1,0 +1,10 @@
+#include "game/economy/ShopItemData.h"
+
+#include "game/economy/BoughtFlags.h"
+#include "game/economy/StatisticsManager.h"
+
+bool ShopItemData::IsBought() const { return BoughtFlags::IsSet(id); }
+
+void ShopItemData::SetIsBought(bool bought) const { BoughtFlags::Save(id, bought); }
+
+bool ShopItemData::IsLocked() const { return !IsBought() && StatisticsManager::PlayerLevel() < openingLevel; }

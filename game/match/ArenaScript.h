@@ -1,0 +1,63 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/OneOfAKind.h"
+#include "engine/core/Ref.h"
+#include "game/match/MapLayout.h"
+#include "game/match/TeamID.h"
+
+// The arena descriptor of a map scene: its spawn points and the per-map settings other
+// parts read. It belongs to its scene: `instance` is the newest one and goes with it.
+class ArenaScript : public engine::Component {
+public:
+    using ObjectRef = engine::Ref<engine::GameObject>;
+
+    static inline engine::OneOfAKind<ArenaScript> instance;
+
+    // Scene references, set by the scene builder before Awake. The battle-royale lobby
+    // containers, the lobby fence and the loot boxes exist only on maps that host it.
+    ObjectRef RespawnPointsContainer, TeamAPointsContainer, TeamBPointsContainer;
+    ObjectRef BattleRoyalePvPLobbyPointsContainer, BattleRoyaleTeamALobbyPointsContainer,
+        BattleRoyaleTeamBLobbyPointsContainer;
+    ObjectRef BonusPointsContainer;
+    ObjectRef BRLobbyBorder, LootBoxContainer;
+    ObjectRef HiddenPoint;
+
+    // The containers' children in child order, taken in Awake.
+    std::vector<ObjectRef> RespawnPoints, TeanARespawnPoints, TeanBRespawnPoints;
+    std::vector<ObjectRef> BattleRoyalePvPLobbyPoints, BattleRoyaleTeamALobbyPoints,
+        BattleRoyaleTeamBLobbyPoints;
+    std::vector<ObjectRef> ZombieSpawnPoints;  // set by the scene builder
+
+    float HUD_RaycastDist = 500;
+    int maxInvObjectsCount = 100;  // 0: no sandbox inventory on this map
+    int maxVehiclesCount = 10;
+    bool isNavMeshArena = false;                    // bots can walk it
+    std::vector<std::string> allowedInvCategories;  // empty: every category
+    float respPointRadius = 0.5f;                   // size of the editor's spawn markers
+    MapEnvironment environment;
+    MapBounds bounds;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // Each pick is uniform over the points that exist; null when there are none.
+    engine::Transform* GetRandomRespawnPoint();
+    engine::Transform* GetRespawnPoint(TeamID team);  // the team's own points; general for others
+    engine::Transform* GetBattleRoyalePvPLobbyPoint();
+    engine::Transform* GetBattleRoyaleTeamsLobbyPoint(TeamID team);  // team A's, else team B's
+    // The general point at `index`, so every player starts somewhere else; random outside.
+    engine::Transform* GetBattleRoyalePvPPointAtIndex(int index);
+    engine::Transform* GetHiddedRespawnPoint();
+    bool IsCategoryAllowed(std::string_view category) const;
+
+    // Sandbox objects that fall off the map land in this trigger and are destroyed.
+    static constexpr const char* kFloorTriggerTemplate = "FloorTrigger";
+
+private:
+    engine::Transform* RandomOf(const std::vector<ObjectRef>& points);
+};

@@ -1,0 +1,361 @@
+#include "game/match/GameController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/App.h"
+#include "engine/core/DebugLog.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "game/character/CharacterMotor.h"
+#include "game/match/ArenaScript.h"
+#include "game/match/MatchHooks.h"
+#include "game/match/MultiplayerController.h"
+#include "game/match/PlayerLimits.h"
+#include "game/match/RoomProps.h"
+#include "net/client/NetSession.h"
+#include "net/client/NetworkView.h"
+
+using net::RpcTarget;
+using net::Sender;
+
+namespace {
+constexpr int kMaxRoomPlayers = 20;
+
+net::NetSession* Session() { return net::NetSession::Get(); }
+
+bool IsMaster() {
+    net::NetSession* s = Session();
+    return s && s->isMasterClient();
+}
+
+GameMode Mode() { return *MultiplayerController::gameType; }
+
+void CloseRoom() {
+    if (net::NetSession* s = Session(); s && s->inRoom() && s->room().open)
+        s->client().SetRoomSettings(std::nullopt, false, std::nullopt);
+}
+}  // namespace
+
+void GameController::Awake() {
+    instance.Set(this);
+    gameStartTime = -1;
+    view_ = GetComponent<net::NetworkView>();
+    if (!view_) view_ = gameObject().AddComponent<net::NetworkView>(kSceneViewId);
+
+    // Only the master decides scores and battle-royale results; anyone else's word is dropped.
+    view_->OnRpc("SyncTeamScoreR", Sender::MasterClient, [this](int16_t a, int16_t b) {
+        teamScores = {a, b};
+        if (auto& f = MatchHooks::Get().refreshFragsDisplay) f();
+    });
+    // A scoring client asks the master to add, so two kills at once never lose a point.
+    view_->OnRpc("AddTeamScoreR", Sender::Anyone, [this](int16_t score, uint8_t team) {
+        if (IsMaster()) AddTeamScore(score, TeamID(team));
+    });
+    view_->OnRpc("StartBattleRoyaleR", Sender::MasterClient, [this]() { OnStartBattleRoyale(); });
+    view_->OnRpc("BattleRoyalePvPFinishedR", Sender::MasterClient, [this](int32_t winnerViewId) {
+        MatchFinished->Invoke();
+        BattleRoyalePvPFinished->Invoke(winnerViewId < 0 ? nullptr : GetPlayerByPVID(winnerViewId));
+        battleRoyaleMatchFinished = true;
+    });
+    view_->OnRpc("BattleRoyaleTeamsFinishedR", Sender::MasterClient, [this](uint8_t team) {
+        MatchFinished->Invoke();
+        BattleRoyaleTeamsFinished->Invoke(TeamID(team));
+        battleRoyaleMatchFinished = true;
+    });
+    masterSub_ = MultiplayerController::MasterClientSwitched->Subscribe([this] { OnMasterSwitched(); });
+    StartRoutine(StartTimeRoutine());
+}
+
+void GameController::OnDestroy() {
+    MultiplayerController::MasterClientSwitched->Unsubscribe(masterSub_);
+    instance.Release(this);
+}
+
+void GameController::Start() { StartRoutine(StartMatchRoutine()); }
+
+void GameController::Update() {
+    net::NetSession* s = Session();
+    *serverTime = s && s->client().timeSynced() ? s->ServerTime() : 0;
+    UpdateFpsMeter();
+}
+
+engine::Routine GameController::StartTimeRoutine() {
+    for (int i = 0; i < 300 && *serverTime < 0.0001; ++i) co_await engine::NextFrame();
+    net::NetSession* s = Session();
+    if (!s || !s->inRoom()) co_return;
+    if (!s->room().props.count(RoomProps::kStartTime)) {
+        // Compare-and-set against an absent key: of two clients writing at once, one wins
+        // and both read the same start time back.
+        net::Table set{{RoomProps::kStartTime, net::Value(*serverTime)}};
+        net::Table expected{{RoomProps::kStartTime, net::Value()}};
+        s->client().SetRoomProperties(set, expected);
+    }
+    for (;;) {
+        s = Session();
+        if (!s || !s->inRoom()) co_return;
+        auto it = s->room().props.find(RoomProps::kStartTime);
+        if (it != s->room().props.end())
+            if (const double* st = it->second.AsF64()) {
+                gameStartTime = *st;
+                co_return;
+            }
+        co_await engine::NextFrame();
+    }
+}
+
+engine::Routine GameController::StartMatchRoutine() {
+    teamScores = {};
+    co_await engine::WaitFrames(2);
+    if (auto& show = MatchHooks::Get().showTeamJoiningPanel)
+        show();
+    else
+        JoinTeamWithoutPanel();
+    if (Mode() == GameMode::TeamFight || Mode() == GameMode::PvP) {
+        CheckMatchEndTime();
+        InvokeRepeating([this] { CheckMatchEndTime(); }, 0.3, 0.3);
+    }
+}
+
+// Until the team panel exists: free-for-all types join no team, the others the smaller team.
+void GameController::JoinTeamWithoutPanel() {
+    MultiplayerController* mc = MultiplayerController::instance.get();
+    GameMode mode = Mode();
+    TeamID team = TeamID::None;
+    if (mode != GameMode::PvP && mode != GameMode::BattleRoyalePvP) {
+        int a = 0, b = 0;
+        for (CharacterMotor* c : OtherPlayers) {
+            a += c->team == TeamID::TeamA;
+            b += c->team == TeamID::TeamB;
+        }
+        team = b < a ? TeamID::TeamB : TeamID::TeamA;
+    }
+    if (mc)
+        mc->JoinToTeam(team);
+    else
+        OnCompletlyConnected();
+}
+
+void GameController::OnCompletlyConnected() {
+    if (!OurPlayer) {
+        CreateOurPlayer();
+        if (auto& f = MatchHooks::Get().hideConnectionPanel) f();
+    }
+    if (auto& f = MatchHooks::Get().logGameMode) f(Mode());
+}
+
+void GameController::CreateOurPlayer() {
+    if (OurPlayer) return;
+    MultiplayerController* mc = MultiplayerController::instance.get();
+    TeamID team = mc ? mc->playerSelectedTeamID : TeamID::None;
+    ArenaScript* arena = ArenaScript::instance.get();
+    engine::Transform* point = nullptr;
+    if (arena) {
+        switch (Mode()) {
+            case GameMode::TeamFight:
+            case GameMode::CaptureFlag:
+            case GameMode::PlantBomb: point = arena->GetRespawnPoint(team); break;
+            case GameMode::BattleRoyalePvP: point = arena->GetBattleRoyalePvPLobbyPoint(); break;
+            case GameMode::BattleRoyaleTeams: point = arena->GetBattleRoyaleTeamsLobbyPoint(team); break;
+            default: point = arena->GetRandomRespawnPoint(); break;
+        }
+    }
+    glm::vec3 pos = point ? point->position() : glm::vec3(0);
+    glm::quat rot = point ? point->rotation() : glm::quat(1, 0, 0, 0);
+
+    MatchHooks& hooks = MatchHooks::Get();
+    std::string character = hooks.selectedCharacter ? hooks.selectedCharacter() : "";
+    uint8_t skin = hooks.randomSkinIndex ? hooks.randomSkinIndex(character) : 0;
+    net::NetSession* s = Session();
+    if (!s || character.empty()) {
+        app().log().Error("CreateOurPlayer: no session or no selected character");
+        return;
+    }
+    engine::GameObject* spawned =
+        s->Instantiate(character, pos, rot, net::Array{net::Value(uint8_t(team)), net::Value(skin)});
+    if (!spawned) return;
+    OurPlayer = spawned->GetComponentInChildren<CharacterMotor>();
+    if (!OurPlayer) {
+        app().log().Error("CreateOurPlayer: template " + character + " has no CharacterMotor");
+        return;
+    }
+    if (hooks.playerName) s->client().SetNickName(hooks.playerName());
+    OurPlayerCreated->Invoke(OurPlayer);
+}
+
+void GameController::OnPlayerConnected(CharacterMotor* player) {
+    if (net::NetSession* s = Session(); s && s->inRoom())
+        if (s->room().playerCount() > kMaxRoomPlayers || s->room().maxPlayers > kMaxRoomPlayers) CloseRoom();
+    if (std::find(OtherPlayers.begin(), OtherPlayers.end(), player) != OtherPlayers.end()) return;
+    OtherPlayers.push_back(player);
+    PlayerJoined->Invoke(player);
+    if (IsMaster()) SyncTeamScore();
+    // The chat's greeting of the newcomer comes with the chat.
+}
+
+void GameController::OnPlayerDisconnected(CharacterMotor* player) {
+    std::erase(OtherPlayers, player);
+    if (OurPlayer == player) OurPlayer = nullptr;
+    PlayerDisconnected->Invoke(player);
+    CheckBattleRoyaleAlives();
+}
+
+void GameController::HandleSomePlayerKilled(CharacterMotor* player, int32_t killerid, int32_t assistentId) {
+    if (OurPlayer) {
+        // A killer or assistant that has left matches no view id here and is credited nothing.
+        if (killerid > 0 && killerid == OurPlayer->viewId())
+            OurPlayer->HandleFrag(player);
+        else if (assistentId > 0 && assistentId == OurPlayer->viewId())
+            OurPlayer->HandleKillAssist();
+        if (player == OurPlayer) OurPlayer->HandleMyDeath();
+    }
+    PlayerKilled->Invoke(player);
+    CheckBattleRoyaleAlives();
+    if (auto& f = MatchHooks::Get().refreshFragsDisplay) f();
+}
+
+void GameController::AddTeamScore(int score, TeamID team) {
+    if (Mode() != GameMode::TeamFight) return;
+    if (team != TeamID::TeamA && team != TeamID::TeamB) return;
+    if (!IsMaster()) {
+        view_->Rpc("AddTeamScoreR", RpcTarget::MasterClient, int16_t(std::clamp(score, -32768, 32767)),
+                   uint8_t(team));
+        return;
+    }
+    int16_t& slot = team == TeamID::TeamB ? teamScores.TeamBScore : teamScores.TeamAScore;
+    slot = int16_t(std::clamp(int(slot) + score, -32768, 32767));
+    SyncTeamScore();
+}
+
+void GameController::SyncTeamScore() {
+    if (!IsMaster()) return;
+    view_->Rpc("SyncTeamScoreR", RpcTarget::All, teamScores.TeamAScore, teamScores.TeamBScore);
+}
+
+void GameController::CheckBattleRoyaleAlives() {
+    if (!IsMaster() || battleRoyaleMatchFinished) return;
+    if (auto& waiting = MatchHooks::Get().battleRoyaleLobbyWaiting; waiting && waiting()) return;
+    GameMode mode = Mode();
+    if (mode == GameMode::BattleRoyalePvP) {
+        CharacterMotor* alive = nullptr;
+        int count = 0;
+        for (CharacterMotor* c : OtherPlayers)
+            if (c->playerInfo.IsAlive()) {
+                ++count;
+                alive = c;
+            }
+        if (count > 1) return;
+        battleRoyaleMatchFinished = true;  // set on sending too: a second death sends nothing more
+        view_->Rpc("BattleRoyalePvPFinishedR", RpcTarget::All, count == 1 ? alive->viewId() : int32_t(-1));
+    } else if (mode == GameMode::BattleRoyaleTeams) {
+        bool a = false, b = false;
+        for (CharacterMotor* c : OtherPlayers) {
+            if (!c->playerInfo.IsAlive()) continue;
+            a |= c->team == TeamID::TeamA;
+            b |= c->team == TeamID::TeamB;
+        }
+        if (a && b) return;
+        TeamID winner = b ? TeamID::TeamB : a ? TeamID::TeamA : TeamID::None;
+        battleRoyaleMatchFinished = true;
+        view_->Rpc("BattleRoyaleTeamsFinishedR", RpcTarget::All, uint8_t(winner));
+    }
+}
+
+void GameController::StartBattleRoyaleGame() {
+    if (IsMaster()) view_->Rpc("StartBattleRoyaleR", RpcTarget::All);
+}
+
+void GameController::OnStartBattleRoyale() {
+    ArenaScript* arena = ArenaScript::instance.get();
+    if (OurPlayer && arena) {
+        engine::Transform* point = nullptr;
+        if (Mode() == GameMode::BattleRoyaleTeams) {
+            point = arena->GetRespawnPoint(OurPlayer->team);
+        } else if (Mode() == GameMode::BattleRoyalePvP) {
+            // The rank of our actor number among the characters: the same order on every
+            // client, so no two players get the same start point.
+            std::vector<int32_t> actors;
+            for (CharacterMotor* c : OtherPlayers) actors.push_back(c->ownerActor());
+            std::sort(actors.begin(), actors.end());
+            auto rank = std::find(actors.begin(), actors.end(), OurPlayer->ownerActor()) - actors.begin();
+            point = arena->GetBattleRoyalePvPPointAtIndex(int(rank));
+        } else {
+            point = arena->GetRandomRespawnPoint();
+        }
+        if (point) OurPlayer->transform().SetPosition(point->position());
+    }
+    BattleRoyaleStarted->Invoke();
+    CloseRoom();
+}
+
+void GameController::OnMasterSwitched() {
+    if (!IsMaster()) return;
+    SyncTeamScore();
+    CheckBattleRoyaleAlives();
+}
+
+void GameController::CheckMatchEndTime() {
+    if (gameStartTime < 0) return;
+    const double levelDuration = gameConfigData->levelDuration;
+    t = std::abs(*serverTime - gameStartTime);
+    matchIndex = int32_t(std::floor(t / levelDuration));
+    if (prevMatchIndex < 0) prevMatchIndex = matchIndex;
+    double elapsed = double(float(t)) - levelDuration * matchIndex;
+    TimeUntilTheEndOfLevel = *serverTime >= gameStartTime ? levelDuration - elapsed : elapsed;
+    if (matchIndex != prevMatchIndex) {
+        prevMatchIndex = matchIndex;
+        MatchTimeEnded();
+    }
+}
+
+void GameController::MatchTimeEnded() {
+    if (auto& f = MatchHooks::Get().showInterstitial) f();
+    MatchFinished->Invoke();
+    teamScores = {};
+    if (Mode() == GameMode::TeamFight && IsMaster()) SyncTeamScore();
+}
+
+void GameController::OnClickPlayAgain() {
+    if (auto& f = MatchHooks::Get().onContinueGame) f();
+    if (OurPlayer) OurPlayer->OnRestartMatch();
+    ContinueMatch->Invoke();
+}
+
+void GameController::GoToMainMenu() {
+    if (MultiplayerController* mc = MultiplayerController::instance.get()) mc->DisconnectFromNetwork();
+    app().scenes().LoadScene("MainMenu");
+}
+
+void GameController::JustGoToMainMenu() { app().scenes().LoadScene("MainMenu"); }
+
+CharacterMotor* GameController::GetPlayerByPVID(int32_t viewId) const {
+    for (CharacterMotor* c : OtherPlayers)
+        if (c->viewId() == viewId) return c;
+    return nullptr;
+}
+
+glm::vec4 GameController::GetTeamColor(TeamID team) const {
+    if (team == TeamID::None) return {1, 0, 0, 1};
+    if (auto& f = MatchHooks::Get().teamColor) return f(team == TeamID::TeamA ? TeamID::TeamA : TeamID::TeamB);
+    return team == TeamID::TeamA ? glm::vec4(0.2f, 0.4f, 1, 1) : glm::vec4(1, 0.5f, 0.1f, 1);
+}
+
+bool GameController::IsTeamMate(TeamID team) const {
+    return OurPlayer && team == OurPlayer->team && team != TeamID::None;
+}
+
+void GameController::UpdateFpsMeter() {
+    const float dt = float(app().time().unscaledDeltaTime);
+    if (dt <= 0) return;
+    accum += float(app().time().timeScale) / dt;
+    ++frames;
+    timeLeft -= dt;
+    if (timeLeft <= 0) {
+        currnetFPS = int32_t(std::floor(accum / float(frames)));
+        minFPS = std::min(minFPS, currnetFPS);
+        maxFPS = std::max(maxFPS, currnetFPS);
+        accum = 0;
+        frames = 0;
+        timeLeft = FpsUpdateInterval;
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "net/server/Outbox.h"
+#include "net/server/RateLimiter.h"
+#include "net/transport/Transport.h"
+
+namespace net {
+
+class Room;
+
+// One connection as the server sees it.
+struct Peer {
+    Peer(PeerId peerId, const ClientLimits& limits, double now)
+        : id(peerId), connectedAt(now), limiter(limits, now) {}
+
+    PeerId id;
+    double connectedAt;
+    bool welcomed = false;  // said hello with the right version
+    bool closing = false;   // disconnected by the server; its input is ignored
+    std::string nickName;
+    Room* room = nullptr;
+    int32_t actor = 0;      // in `room`
+    RateLimiter limiter;
+    Outbox outbox;
+    double nextDropLogAt = 0;  // throttles the log line for refused stream samples
+    uint64_t droppedSinceLog = 0;
+};
+
+}  // namespace net

@@ -1,0 +1,302 @@
+#include "net/server/RoomServer.h"
+
+#include <chrono>
+
+#include "net/server/RoomServerImpl.h"
+
+namespace net {
+
+namespace {
+
+std::function<double()> SteadyClock() {
+    const auto start = std::chrono::steady_clock::now();
+    return [start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+}
+
+}  // namespace
+
+// ---- facade
+
+RoomServer::RoomServer(ServerTransport& transport, RoomServerConfig config,
+                       std::shared_ptr<spdlog::logger> logger) {
+    if (!config.clock) config.clock = SteadyClock();
+    if (!logger) logger = spdlog::default_logger();
+    impl_ = std::make_unique<RoomServerImpl>(transport, std::move(config), std::move(logger));
+}
+RoomServer::~RoomServer() = default;
+
+void RoomServer::Tick() { impl_->Tick(impl_->Clock()); }
+void RoomServer::Tick(double nowSeconds) { impl_->Tick(nowSeconds); }
+void RoomServer::Shutdown() { impl_->Shutdown(); }
+double RoomServer::Now() const { return impl_->Now(); }
+RoomServerStats RoomServer::stats() const { return impl_->stats(); }
+RoomServerRates RoomServer::SampleRates() { return impl_->SampleRates(); }
+
+// ---- connections
+
+RoomServerImpl::RoomServerImpl(ServerTransport& transport, RoomServerConfig config,
+                               std::shared_ptr<spdlog::logger> logger)
+    : transport_(transport), config_(std::move(config)), log_(std::move(logger)) {
+    now_ = config_.clock();
+    lastStreamFlush_ = now_;
+    lastSample_.at = now_;
+}
+
+void RoomServerImpl::Tick(double now) {
+    if (now > now_) now_ = now;
+    TransportEvent ev;
+    while (transport_.Poll(ev)) {
+        switch (ev.type) {
+            case TransportEvent::Type::Connected: OnConnected(ev.peer); break;
+            case TransportEvent::Type::Disconnected: OnDisconnected(ev.peer, ev.reason); break;
+            case TransportEvent::Type::Data: {
+                auto it = peers_.find(ev.peer);
+                if (it != peers_.end() && !it->second.closing) OnData(it->second, ev.channel, ev.data);
+                break;
+            }
+        }
+    }
+    CheckHelloTimeouts();
+    SendLobbyUpdates();
+    FlushAll();
+}
+
+void RoomServerImpl::OnConnected(PeerId id) {
+    auto [it, inserted] = peers_.try_emplace(id, id, config_.clientLimits, now_);
+    if (!inserted) return;
+    log_->info("client {} connected", id);
+    if (peers_.size() > config_.maxClients) {
+        Kick(it->second, DisconnectReason::ServerFull, "server full");
+    }
+}
+
+void RoomServerImpl::OnDisconnected(PeerId id, DisconnectReason reason) {
+    auto it = peers_.find(id);
+    if (it == peers_.end()) return;
+    Peer& peer = it->second;
+    LeaveCurrentRoom(peer);
+    lobby_.Leave(id);
+    log_->info("client {} disconnected: {}", id, DisconnectReasonName(reason));
+    peers_.erase(it);
+}
+
+void RoomServerImpl::Kick(Peer& peer, DisconnectReason reason, const std::string& text) {
+    if (peer.closing) return;
+    log_->warn("client {} kicked ({}): {}", peer.id, DisconnectReasonName(reason), text);
+    if (reason != DisconnectReason::ServerShutdown) ++stats_.peersDisconnected;
+    Goodbye bye;
+    bye.reason = reason;
+    bye.text = text;
+    Send(peer, bye);
+    stats_.bytesOut += peer.outbox.Flush(transport_, peer.id, true).bytes;
+    peer.closing = true;
+    // Leave the room now, so the others see it at once and the room stays consistent even
+    // if the transport is slow to report the disconnect.
+    LeaveCurrentRoom(peer);
+    lobby_.Leave(peer.id);
+    transport_.Disconnect(peer.id, reason);
+}
+
+void RoomServerImpl::OnData(Peer& peer, Channel channel, const std::vector<uint8_t>& datagram) {
+    stats_.bytesIn += datagram.size();
+    if (datagram.size() > config_.clientLimits.maxMessageBytes) {
+        Kick(peer, DisconnectReason::MessageTooLarge,
+             fmt::format("datagram of {} bytes, limit {}", datagram.size(),
+                         config_.clientLimits.maxMessageBytes));
+        return;
+    }
+    DatagramReader reader(datagram, DatagramReader::Direction::ToServer,
+                          config_.clientLimits.maxMessageBytes);
+    FramedMessage msg;
+    while (!peer.closing && reader.Next(msg)) {
+        ++stats_.messagesIn;
+        switch (peer.limiter.Admit(msg.body.size() + 2, now_)) {
+            case RateLimiter::Verdict::Accept: Dispatch(peer, channel, msg); break;
+            case RateLimiter::Verdict::Drop:
+                ++stats_.droppedMessages;
+                log_->debug("client {}: {} dropped, over rate limit", peer.id, MsgKindName(msg.kind));
+                break;
+            case RateLimiter::Verdict::Disconnect:
+                Kick(peer, DisconnectReason::RateLimited, "kept sending over the rate limit");
+                break;
+        }
+    }
+    if (!peer.closing && !reader.ok()) {
+        Kick(peer, DisconnectReason::MalformedMessage, reader.status().Describe());
+    }
+}
+
+namespace {
+
+// Decodes the body into M and calls the handler, or kicks the peer for a malformed body.
+template <class M, class Handler>
+bool DecodeAnd(std::span<const uint8_t> body, const CodecLimits& limits, std::string& error,
+               Handler&& handler) {
+    M m;
+    const DecodeStatus status = DecodeMessage(body, m, limits);
+    if (!status.ok()) {
+        error = status.Describe();
+        return false;
+    }
+    handler(m);
+    return true;
+}
+
+}  // namespace
+
+void RoomServerImpl::Dispatch(Peer& peer, Channel channel, const FramedMessage& msg) {
+    if (!peer.welcomed && msg.kind != MsgKind::Hello) {
+        Kick(peer, DisconnectReason::NoHandshake,
+             fmt::format("{} before hello", MsgKindName(msg.kind)));
+        return;
+    }
+    const CodecLimits& lim = config_.codecLimits;
+    std::string error;
+    bool ok = true;
+    switch (msg.kind) {
+#define NET_ROUTE(Kind, Call) \
+    case MsgKind::Kind: ok = DecodeAnd<Kind>(msg.body, lim, error, [&](Kind& m) { Call; }); break;
+        NET_ROUTE(Hello, OnHello(peer, m))
+        NET_ROUTE(Ping, OnPing(peer, channel, m))
+        NET_ROUTE(JoinLobby, (void)m; OnJoinLobby(peer))
+        NET_ROUTE(LeaveLobby, (void)m; OnLeaveLobby(peer))
+        NET_ROUTE(CreateRoom, OnCreateRoom(peer, m))
+        NET_ROUTE(JoinRoom, OnJoinRoom(peer, m))
+        NET_ROUTE(JoinRandomRoom, OnJoinRandomRoom(peer, m))
+        NET_ROUTE(LeaveRoom, (void)m; OnLeaveRoom(peer))
+        NET_ROUTE(SetNickName, OnSetNickName(peer, m))
+        NET_ROUTE(SetRoomSettings, OnSetRoomSettings(peer, m))
+        NET_ROUTE(SetRoomProps, OnSetRoomProps(peer, m))
+        NET_ROUTE(Rpc, OnRpc(peer, m))
+        NET_ROUTE(RaiseEvent, OnRaiseEvent(peer, m))
+        NET_ROUTE(Spawn, OnSpawn(peer, m))
+        NET_ROUTE(Destroy, OnDestroy(peer, m))
+        NET_ROUTE(RequestOwnership, OnRequestOwnership(peer, m))
+        NET_ROUTE(TransferOwnership, OnTransferOwnership(peer, m))
+        NET_ROUTE(StreamSample, OnStreamSample(peer, m))
+#undef NET_ROUTE
+        default:
+            // DatagramReader lets only client kinds through.
+            error = fmt::format("unexpected kind {}", static_cast<int>(msg.kind));
+            ok = false;
+            break;
+    }
+    if (!ok) {
+        Kick(peer, DisconnectReason::MalformedMessage,
+             fmt::format("{}: {}", MsgKindName(msg.kind), error));
+    }
+}
+
+void RoomServerImpl::OnHello(Peer& peer, const Hello& m) {
+    if (peer.welcomed) {
+        Kick(peer, DisconnectReason::NoHandshake, "second hello");
+        return;
+    }
+    if (m.gameVersion != config_.gameVersion || m.protocolVersion != kProtocolVersion) {
+        Kick(peer, DisconnectReason::VersionMismatch,
+             fmt::format("version mismatch: server {} (protocol {}), client {} (protocol {})",
+                         config_.gameVersion, kProtocolVersion, m.gameVersion,
+                         m.protocolVersion));
+        return;
+    }
+    peer.welcomed = true;
+    peer.nickName = m.nickName;
+    Welcome w;
+    w.connectionId = peer.id;
+    w.serverTime = now_;
+    w.serverVersion = config_.gameVersion;
+    Send(peer, w);
+}
+
+void RoomServerImpl::OnPing(Peer& peer, Channel channel, const Ping& m) {
+    Pong pong;
+    pong.clientTime = m.clientTime;
+    pong.serverTime = now_;
+    Send(peer, pong, channel);
+}
+
+void RoomServerImpl::CheckHelloTimeouts() {
+    for (auto& [id, peer] : peers_) {
+        if (!peer.welcomed && !peer.closing &&
+            now_ - peer.connectedAt > config_.helloTimeoutSeconds) {
+            Kick(peer, DisconnectReason::HandshakeTimeout, "no hello");
+        }
+    }
+}
+
+void RoomServerImpl::FlushAll() {
+    const bool streams = now_ - lastStreamFlush_ >= config_.streamFlushSeconds;
+    if (streams) lastStreamFlush_ = now_;
+    for (auto& [id, peer] : peers_) {
+        if (peer.closing) continue;
+        stats_.bytesOut += peer.outbox.Flush(transport_, id, streams).bytes;
+    }
+    transport_.Flush();
+}
+
+void RoomServerImpl::Shutdown() {
+    for (auto& [id, peer] : peers_) Kick(peer, DisconnectReason::ServerShutdown, "server shutting down");
+    transport_.Flush();
+}
+
+void RoomServerImpl::SendFrame(Peer& peer, std::span<const uint8_t> frame, Channel channel) {
+    if (peer.closing) return;
+    ++stats_.messagesOut;
+    peer.outbox.AddFrame(channel, frame);
+}
+
+void RoomServerImpl::Fail(Peer& peer, MsgKind request, ErrorCode code, const std::string& text) {
+    log_->debug("client {}: {} refused: {}", peer.id, MsgKindName(request), text);
+    OperationFailed f;
+    f.request = request;
+    f.code = code;
+    f.text = text;
+    Send(peer, f);
+}
+
+Room* RoomServerImpl::RequireRoom(Peer& peer, MsgKind request) {
+    if (!peer.room) Fail(peer, request, ErrorCode::NotInRoom, "not in a room");
+    return peer.room;
+}
+
+Room* RoomServerImpl::RequireView(Peer& peer, MsgKind request, int32_t viewId) {
+    Room* room = RequireRoom(peer, request);
+    if (room && !room->objects.Exists(viewId)) {
+        Fail(peer, request, ErrorCode::NoSuchView, fmt::format("no view {}", viewId));
+        return nullptr;
+    }
+    return room;
+}
+
+Room* RoomServerImpl::FindRoom(const std::string& name) {
+    auto it = rooms_.find(name);
+    return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+RoomServerStats RoomServerImpl::stats() const {
+    RoomServerStats s = stats_;
+    s.clients = static_cast<uint32_t>(peers_.size());
+    s.rooms = static_cast<uint32_t>(rooms_.size());
+    return s;
+}
+
+RoomServerRates RoomServerImpl::SampleRates() {
+    const RoomServerStats now = stats();
+    RoomServerRates r;
+    r.intervalSeconds = now_ - lastSample_.at;
+    r.clients = now.clients;
+    r.rooms = now.rooms;
+    if (r.intervalSeconds > 0) {
+        const double dt = r.intervalSeconds;
+        r.messagesInPerSecond = static_cast<double>(now.messagesIn - lastSample_.totals.messagesIn) / dt;
+        r.messagesOutPerSecond = static_cast<double>(now.messagesOut - lastSample_.totals.messagesOut) / dt;
+        r.bytesInPerSecond = static_cast<double>(now.bytesIn - lastSample_.totals.bytesIn) / dt;
+        r.bytesOutPerSecond = static_cast<double>(now.bytesOut - lastSample_.totals.bytesOut) / dt;
+    }
+    lastSample_ = {now_, now};
+    return r;
+}
+
+}  // namespace net

@@ -1,0 +1,116 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <spdlog/spdlog.h>
+
+#include "net/protocol/Messages.h"
+#include "net/server/Lobby.h"
+#include "net/server/Peer.h"
+#include "net/server/Room.h"
+#include "net/server/RoomServerConfig.h"
+#include "net/server/RoomServerStats.h"
+#include "net/transport/Transport.h"
+
+namespace net {
+
+// The room server's state and handlers, behind RoomServer. The handlers are split over
+// RoomServer*.cpp by topic: connections, lobby and rooms, room state, relay, objects.
+class RoomServerImpl {
+public:
+    RoomServerImpl(ServerTransport& transport, RoomServerConfig config,
+                   std::shared_ptr<spdlog::logger> logger);
+
+    void Tick(double now);
+    void Shutdown();
+    double Now() const { return now_; }
+    double Clock() const { return config_.clock(); }
+    RoomServerStats stats() const;
+    RoomServerRates SampleRates();
+
+private:
+    // connections (RoomServer.cpp)
+    void OnConnected(PeerId id);
+    void OnDisconnected(PeerId id, DisconnectReason reason);
+    void OnData(Peer& peer, Channel channel, const std::vector<uint8_t>& datagram);
+    void Dispatch(Peer& peer, Channel channel, const FramedMessage& msg);
+    void OnHello(Peer& peer, const Hello& m);
+    void OnPing(Peer& peer, Channel channel, const Ping& m);
+    // Goodbye, then disconnect; the peer's state goes when the Disconnected event comes.
+    void Kick(Peer& peer, DisconnectReason reason, const std::string& text);
+    void CheckHelloTimeouts();
+    void FlushAll();
+
+    // lobby and rooms (RoomServerRooms.cpp)
+    void OnJoinLobby(Peer& peer);
+    void OnLeaveLobby(Peer& peer);
+    void OnCreateRoom(Peer& peer, CreateRoom& m);
+    void OnJoinRoom(Peer& peer, const JoinRoom& m);
+    void OnJoinRandomRoom(Peer& peer, const JoinRandomRoom& m);
+    void OnLeaveRoom(Peer& peer);
+    void EnterRoom(Peer& peer, Room& room, bool created);
+    void LeaveCurrentRoom(Peer& peer);
+    void CloseRoom(Room& room);
+    void SendLobbyUpdates();
+
+    // room state (RoomServerRoomState.cpp)
+    void OnSetNickName(Peer& peer, const SetNickName& m);
+    void OnSetRoomSettings(Peer& peer, const SetRoomSettings& m);
+    void OnSetRoomProps(Peer& peer, const SetRoomProps& m);
+
+    // relay (RoomServerRelay.cpp)
+    void OnRpc(Peer& peer, const Rpc& m);
+    void OnRaiseEvent(Peer& peer, const RaiseEvent& m);
+    void OnStreamSample(Peer& peer, const StreamSample& m);
+    void LogDroppedSample(Peer& peer, int32_t viewId, const char* why);
+
+    // objects and ownership (RoomServerObjects.cpp)
+    void OnSpawn(Peer& peer, const Spawn& m);
+    void OnDestroy(Peer& peer, const Destroy& m);
+    void OnRequestOwnership(Peer& peer, const RequestOwnership& m);
+    void OnTransferOwnership(Peer& peer, const TransferOwnership& m);
+    void DestroyObject(Room& room, int32_t viewId, int32_t sender, PeerId skip);
+    // What a player leaving does to the objects: their own go (with clean-up on), those
+    // they held return to their creator or the room.
+    void ReleaseObjectsOf(Room& room, int32_t actor);
+
+    // sending helpers
+    template <class M>
+    void Send(Peer& peer, const M& m, Channel channel = Channel::Reliable) {
+        SendFrame(peer, EncodeDatagram(m), channel);
+    }
+    void SendFrame(Peer& peer, std::span<const uint8_t> frame, Channel channel);
+    // To every member of the room except `skip` (0: nobody skipped).
+    template <class M>
+    void Broadcast(Room& room, const M& m, PeerId skip = 0) {
+        const std::vector<uint8_t> frame = EncodeDatagram(m);
+        for (const auto& [actor, peerId] : room.members()) {
+            if (peerId != skip) SendFrame(peers_.at(peerId), frame, Channel::Reliable);
+        }
+    }
+    void Fail(Peer& peer, MsgKind request, ErrorCode code, const std::string& text);
+    Room* RequireRoom(Peer& peer, MsgKind request);  // null + OperationFailed when not in one
+    // The peer's room when `viewId` exists in it; else null + OperationFailed.
+    Room* RequireView(Peer& peer, MsgKind request, int32_t viewId);
+    Room* FindRoom(const std::string& name);
+
+    ServerTransport& transport_;
+    RoomServerConfig config_;
+    std::shared_ptr<spdlog::logger> log_;
+    double now_ = 0;
+    double lastStreamFlush_ = 0;
+    std::unordered_map<PeerId, Peer> peers_;
+    std::map<std::string, std::unique_ptr<Room>> rooms_;
+    uint64_t roomsCreated_ = 0;
+    Lobby lobby_;
+    RoomServerStats stats_;
+
+    struct RateSample {
+        double at = 0;
+        RoomServerStats totals;
+    } lastSample_;
+};
+
+}  // namespace net

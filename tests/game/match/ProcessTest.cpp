@@ -1,0 +1,132 @@
+// Real processes over real UDP: one roomserver and three headless clients quick-match into
+// one room and end with identical registries.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Child {
+    pid_t pid = -1;
+    int out = -1;  // its stdout, when captured
+};
+
+Child Spawn(const std::vector<std::string>& args, bool captureStdout) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int pipeFds[2] = {-1, -1};
+    if (captureStdout) {
+        if (pipe(pipeFds) != 0) return {};
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    }
+    Child c;
+    if (posix_spawn(&c.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) c.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    if (captureStdout) {
+        close(pipeFds[1]);
+        c.out = pipeFds[0];
+    }
+    return c;
+}
+
+// Reads the child's stdout until a line starts with `prefix`; "" on end of output.
+std::string ReadLineStarting(int fd, const std::string& prefix) {
+    std::string buffer;
+    char ch;
+    while (read(fd, &ch, 1) == 1) {
+        if (ch != '\n') {
+            buffer += ch;
+            continue;
+        }
+        if (buffer.rfind(prefix, 0) == 0) return buffer;
+        buffer.clear();
+    }
+    return "";
+}
+
+int WaitExit(pid_t pid, double timeoutSeconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -2;
+}
+
+TEST(Processes, ThreeHeadlessClientsAndARoomServerShareOneRoom) {
+    const fs::path dir = fs::temp_directory_path() / ("arena-processes-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+
+    Child server = Spawn({ARENA_ROOMSERVER_BIN, "--bind", "127.0.0.1", "--port", "0"}, true);
+    ASSERT_GT(server.pid, 0);
+    std::string listening = ReadLineStarting(server.out, "listening on ");
+    ASSERT_FALSE(listening.empty());
+    const std::string address = listening.substr(std::string("listening on ").size());
+
+    std::vector<Child> clients;
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i);
+        clients.push_back(Spawn({ARENA_GAME_BIN, "--headless", "--realtime", "--server", address, "--data-dir",
+                                 (dir / ("c" + n)).string(), "--name", "Bot" + n, "--quickmatch", "TeamFight",
+                                 // Everyone reports at the same moment, before anyone leaves.
+                                 "--seconds", std::to_string(8 - i), "--report-at", std::to_string(6 - i),
+                                 "--report", (dir / ("r" + n + ".json")).string(),
+                                 "--seed", std::to_string(i + 1)},
+                                false));
+        ASSERT_GT(clients.back().pid, 0);
+        // One at a time into the lobby, so the later ones find the first one's room.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    }
+    for (auto& c : clients) EXPECT_EQ(WaitExit(c.pid, 30), 0);
+    kill(server.pid, SIGTERM);
+    EXPECT_EQ(WaitExit(server.pid, 10), 0);
+    close(server.out);
+
+    std::set<std::string> rooms;
+    std::vector<std::set<int>> registries;
+    for (int i = 0; i < 3; ++i) {
+        std::ifstream in(dir / ("r" + std::to_string(i) + ".json"));
+        ASSERT_TRUE(in) << "client " << i << " wrote no report";
+        auto report = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(report.is_discarded());
+        ASSERT_TRUE(report.contains("room")) << report.dump(2);
+        EXPECT_EQ(report["screen"], "InGame");
+        rooms.insert(report["room"]["name"].get<std::string>());
+        std::set<int> ids;
+        for (auto& c : report["characters"]) ids.insert(c["viewId"].get<int>());
+        registries.push_back(ids);
+    }
+    EXPECT_EQ(rooms.size(), 1u);
+    EXPECT_EQ(registries[0].size(), 3u);
+    EXPECT_EQ(registries[0], registries[1]);
+    EXPECT_EQ(registries[0], registries[2]);
+    fs::remove_all(dir);
+}
+
+}  // namespace
