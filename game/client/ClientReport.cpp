@@ -131,6 +131,8 @@ std::string GameClient::Report() const {
     profile["bought"] = bought;
     r["profile"] = profile;
 
+    for (const auto& section : reportSections_) section(r);
+
     r["log"] = ordered_json(std::vector<std::string>(app_->log().lines().begin(), app_->log().lines().end()));
     r["messages"] = GameMessageLogger::History();
     std::vector<std::string> errors = app_->log().errors();

@@ -1,5 +1,7 @@
 #include "game/client/GameClient.h"
 
+#include "game/client/ClientParts.h"
+
 #include <chrono>
 
 #include "engine/core/App.h"
@@ -42,12 +44,6 @@ GameClient::TransportFactory UdpTo(const std::string& server) {
     return [config] { return std::make_unique<net::EnetClientTransport>(config); };
 }
 
-// The quick-match buttons of the main menu.
-bool IsQuickMatchMode(GameMode mode) {
-    return mode == GameMode::TeamFight || mode == GameMode::BattleRoyalePvP ||
-           mode == GameMode::BattleRoyaleTeams || mode == GameMode::CaptureFlag || mode == GameMode::PlantBomb;
-}
-
 }  // namespace
 
 GameClient::GameClient(ClientOptions options, TransportFactory transport, std::function<double()> sessionClock)
@@ -76,6 +72,7 @@ GameClient::GameClient(ClientOptions options, TransportFactory transport, std::f
     app_->scenes().LoadScene("MainMenu");  // the catalogue comes into being here
     if (!options_.lang.empty()) LocalizatioManager::SetLanguageOverride(options_.lang);
     RegisterTemplates();
+    InstallClientParts(*this);
 }
 
 GameClient::~GameClient() {
@@ -211,73 +208,9 @@ void GameClient::RegisterScriptCommands() {
 
 bool GameClient::quitRequested() const { return app_->quitRequested(); }
 
-void GameClient::StartMenuAction() {
-    menuActionStarted_ = true;
-    if (options_.quickmatch.empty() && options_.create.empty() && options_.join.empty()) {
-        menuActionDone_ = true;
-        return;
-    }
-    MultiplayerController* mc = MultiplayerController::instance.get();
-    if (!mc) {
-        errors_.push_back("the menu has no session object");
-        menuActionDone_ = true;
-        return;
-    }
-    // As the menu's buttons do: connect, then act once the lobby is reached.
-    lobbySubscription_ = MultiplayerController::JoinedToLobby->Subscribe([this] { RunMenuActionInLobby(); });
-    mc->ConnectionFailed.Subscribe([this] { errors_.push_back("could not connect to the room server"); });
-    mc->ConnectToNetwork();
-}
-
-void GameClient::RunMenuActionInLobby() {
-    if (menuActionDone_) return;
-    menuActionDone_ = true;
-    MultiplayerController* mc = MultiplayerController::instance.get();
-    if (!mc) return;
-    if (!options_.quickmatch.empty()) {
-        auto mode = ParseGameMode(options_.quickmatch);
-        if (!mode || !IsQuickMatchMode(*mode)) {
-            errors_.push_back("--quickmatch " + options_.quickmatch +
-                              ": not a quick-match game type (TeamFight, BattleRoyalePvP, "
-                              "BattleRoyaleTeams, CaptureFlag, PlantBomb)");
-            return;
-        }
-        mc->QuickMatch(*mode);
-    } else if (!options_.create.empty()) {
-        auto mode = ParseGameMode(options_.mode.empty() ? "TeamFight" : options_.mode);
-        if (!mode) {
-            errors_.push_back("--mode " + options_.mode + ": no such game type");
-            return;
-        }
-        *MultiplayerController::gameType = *mode;
-        MapID map = MapID::Proto01;
-        if (!options_.map.empty()) {
-            auto parsed = ParseMapID(options_.map);
-            if (!parsed) {
-                errors_.push_back("--map " + options_.map + ": no such map");
-                return;
-            }
-            map = *parsed;
-        } else if (DataModel* dm = DataModel::instance.get()) {
-            // As the game-creation screen: the first map of the list that hosts the type.
-            for (const Map& m : dm->Maps)
-                if (std::find(m.compModes.begin(), m.compModes.end(), *mode) != m.compModes.end()) {
-                    map = m.mapID;
-                    break;
-                }
-        }
-        mc->selectedMapID = int32_t(map);
-        int limit = MaxPlayersCountPerMode(int(*mode));
-        int max = options_.maxPlayers > 0 ? std::min(options_.maxPlayers, limit) : 0;
-        mc->CreateRoom(options_.create, max, options_.password);
-    } else if (!options_.join.empty()) {
-        mc->JoinRandomRoomWithThisName(options_.join, options_.password);
-    }
-}
-
 void GameClient::Frame(double deltaSeconds, double clockSeconds) {
     engine::App::Scope scope(*app_);
-    if (!menuActionStarted_ && app_->time().frameCount > 0) StartMenuAction();
+    for (auto& hook : frameHooks_) hook();
     script_.Run(clockSeconds, errors_);
     app_->Frame(deltaSeconds);
     if (options_.reportAt >= 0 && !reportWritten_ && clockSeconds >= options_.reportAt) {

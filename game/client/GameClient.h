@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "game/client/ClientOptions.h"
 #include "game/client/HeadlessScript.h"
 
@@ -44,20 +46,25 @@ public:
 
     std::vector<std::string>& errors() { return errors_; }
 
+    // Where the parts of the game hook in (game/client/ClientParts.h): script commands,
+    // something to do at the start of each frame, and keys of the report.
+    HeadlessScript& script() { return script_; }
+    void AddFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
+    void AddReportSection(std::function<void(nlohmann::ordered_json&)> section) {
+        reportSections_.push_back(std::move(section));
+    }
+
 private:
     void RegisterScenes();
     void RegisterTemplates();
     void RegisterScriptCommands();
-    void StartMenuAction();
-    void RunMenuActionInLobby();
 
     ClientOptions options_;
     std::unique_ptr<engine::App> app_;
     net::NetSession* session_ = nullptr;
     HeadlessScript script_;
     std::vector<std::string> errors_;
-    bool menuActionStarted_ = false;
-    bool menuActionDone_ = false;
     bool reportWritten_ = false;
-    uint64_t lobbySubscription_ = 0;
+    std::vector<std::function<void()>> frameHooks_;
+    std::vector<std::function<void(nlohmann::ordered_json&)>> reportSections_;
 };

@@ -1,0 +1,3 @@
+#include "game/client/ClientParts.h"
+
+void InstallClientParts(GameClient& client) { InstallMenuPart(client); }

@@ -1,0 +1,11 @@
+#pragma once
+
+class GameClient;
+
+// The parts of the game that the client's flags, script and report reach. Each lives in a
+// file of its own and hooks itself into the client (script commands, frame hooks, report
+// sections) when the client is made.
+void InstallClientParts(GameClient& client);
+
+// --quickmatch, --create and --join, acted out as the menu's buttons would be.
+void InstallMenuPart(GameClient& client);
