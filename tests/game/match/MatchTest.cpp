@@ -6,6 +6,8 @@
 #include "engine/core/App.h"
 #include "engine/core/DebugLog.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Templates.h"
+#include "engine/core/World.h"
 #include "game/character/CharacterMotor.h"
 #include "game/economy/DataModel.h"
 #include "game/match/GameController.h"
@@ -283,6 +285,26 @@ TEST(Match, ARoomNamingAnUnknownMapIsLeft) {
     EXPECT_FALSE(h.client(0).session().inRoom());
     EXPECT_EQ(h.client(0).app().scenes().activeScene(), "MainMenu");
     EXPECT_TRUE(h.client(0).app().log().Contains("names no map"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Match, OnlyCharacterTemplatesMayComeFromTheNetwork) {
+    MatchHarness h;
+    h.AddClient();
+    h.AddClient();
+    ASSERT_TRUE(h.QuickMatch(0, GameMode::TeamFight));
+    ASSERT_TRUE(h.QuickMatch(1, GameMode::TeamFight));
+    for (int i = 0; i < 2; ++i)
+        h.client(i).app().templates().Register("Crate", [](engine::GameObject& o) { o.SetTag("Crate"); });
+    h.As(0, [&] { ASSERT_NE(h.client(0).session().Instantiate("Crate", {0, 1, 0}, {1, 0, 0, 0}), nullptr); });
+    h.Step(10);
+    int crates = 0;
+    h.As(1, [&] { crates = int(h.client(1).app().world().FindGameObjectsWithTag("Crate").size()); });
+    EXPECT_EQ(crates, 0);
+    EXPECT_TRUE(h.client(1).app().log().Contains("refused by the spawn filter"));
 }
 
 }  // namespace
