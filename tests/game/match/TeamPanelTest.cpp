@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "MatchHarness.h"
 #include "engine/core/App.h"
 #include "engine/ui/Button.h"
@@ -123,6 +128,29 @@ TEST(TeamPanel, AFullTeamCannotBeChosen) {
     h.As(1, [&] { panel->SelectTeamB_Btn->Click(); });
     ASSERT_TRUE(h.StepUntil([&] { return h.Spawned(1); }));
     EXPECT_EQ(OurTeam(h, 1), TeamID::TeamB);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TeamPanel, TheScriptChoosesATeam) {
+    const auto script = std::filesystem::temp_directory_path() / ("team-script-" + std::to_string(::getpid()));
+    {
+        std::ofstream out(script);
+        out << "# pick team A once the panel is up\n0.5 team A\n1.0 team B\n";
+    }
+    MatchHarness h;
+    ClientOptions o;
+    o.script = script.string();
+    h.AddClient(o);
+    EnterRoom(h, 0, GameMode::Sandbox, 0);
+    ASSERT_TRUE(h.StepUntil([&] { return h.Spawned(0); }));
+    EXPECT_EQ(OurTeam(h, 0), TeamID::TeamA);
+    h.Run(1.0);
+    ASSERT_EQ(h.client(0).errors().size(), 1u);  // the second choice comes too late
+    EXPECT_NE(h.client(0).errors()[0].find("line 3: the team is already chosen"), std::string::npos);
+    std::filesystem::remove(script);
 }
 
 }  // namespace
