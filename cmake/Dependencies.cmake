@@ -11,6 +11,14 @@ find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 
+# The desktop window: SDL2 for the window and devices, OpenGL through GLVND, Dear ImGui for
+# the UI (its SDL2 and OpenGL3 backends are compiled into libimgui.a), stb for PNG writing.
+find_package(SDL2 REQUIRED CONFIG)
+set(OpenGL_GL_PREFERENCE GLVND)
+find_package(OpenGL REQUIRED)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+
 # Bullet's shipped CMake config names a library that is not installed: use module mode.
 find_package(Bullet REQUIRED MODULE)
 add_library(arena_bullet INTERFACE)

@@ -4,22 +4,18 @@
 #include <spdlog/spdlog.h>
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
-#include <thread>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/App.h"
 #include "game/client/EmbeddedServer.h"
+#include "ClientLoops.h"
 #include "game/client/GameClient.h"
 
 namespace {
 std::atomic<bool> stopRequested{false};
 void OnSignal(int) { stopRequested = true; }
-
-double WallSeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,6 +41,8 @@ int main(int argc, char** argv) {
     cli.add_option("--report-at", o.reportAt, "write the report at this time instead of on quit");
     cli.add_option("--screenshot", o.screenshot, "windowed: save the last frame as PNG on quit");
     cli.add_option("--seed", o.seed, "seed of the client's random numbers");
+    int benchFrames = 0;
+    cli.add_option("--bench-frames", benchFrames, "windowed: draw N frames, print the median frame time, quit");
     CLI11_PARSE(cli, argc, argv);
     if (!o.create.empty() && !o.join.empty()) {
         spdlog::error("--create and --join exclude each other");
@@ -64,42 +62,27 @@ int main(int argc, char** argv) {
         o.server = "127.0.0.1:" + std::to_string(embedded.port());
         spdlog::info("own room server on {}", o.server);
     }
-    if (!o.headless) {
-        // Until the window exists, the client runs as the headless one on the wall clock.
-        o.realtime = true;
+    // No display: say so, then play a short demo offscreen and keep its last frame.
+    const bool demo = !o.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+                      !std::getenv("SDL_VIDEODRIVER");
+    if (demo) {
+        std::printf("No display found: playing a short demo offscreen (quick match, a walk); "
+                    "the last frame goes to demo.png.\n");
+        std::fflush(stdout);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (o.quickmatch.empty() && o.create.empty() && o.join.empty()) o.quickmatch = "TeamFight";
+        if (o.seconds <= 0) o.seconds = 8;
+        if (o.screenshot.empty()) o.screenshot = "demo.png";
     }
+    if (!o.headless) o.realtime = true;  // the window follows the wall clock
 
     GameClient client(o);
-    const double start = WallSeconds();
-    const double step = 1.0 / o.fps;
-    double last = start;
-    double virtualClock = 0;
-    while (!stopRequested && !client.quitRequested()) {
-        double clock, delta;
-        if (o.realtime) {
-            double now = WallSeconds();
-            delta = now - last;
-            last = now;
-            clock = now - start;
-        } else {
-            delta = step;
-            virtualClock += step;
-            clock = virtualClock;
-        }
-        client.Frame(delta, clock);
-        if (o.seconds > 0 && clock >= o.seconds) break;
-        if (o.realtime) {
-            double sleep = step - (WallSeconds() - last);
-            if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
-        } else if (!o.realtime) {
-            // Headless frames run as fast as they can, but the network still needs real
-            // time to answer: give it a moment between frames.
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+    if (demo && o.script.empty()) {
+        // Walk forward, turn, walk on: whatever of it this build's character understands.
+        std::string script;
+        if (client.script().Knows("stick")) script += "2 stick 0 1\n4.5 stick 0.6 0.4\n6.5 stick 0 0\n";
+        if (client.script().Knows("look")) script += "4 look 240 0\n";
+        client.LoadScriptText(script);
     }
-    std::string error;
-    if (o.reportAt < 0 && !client.WriteReport(error)) spdlog::error("{}", error);
-    int rc = client.errors().empty() ? 0 : 1;
-    for (const auto& e : client.errors()) spdlog::error("{}", e);
-    return rc;
+    return o.headless ? RunHeadless(client, o, stopRequested) : RunWindowed(client, o, stopRequested, benchFrames);
 }

@@ -9,6 +9,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/StaticGeometryBuilder.h"
 #include "game/character/CharacterTemplates.h"
 #include "game/economy/DataModel.h"
 #include "game/economy/EconomyManagers.h"
@@ -28,6 +30,10 @@
 #include "engine/ui/UIView.h"
 #include "game/ui/LocalizatioManager.h"
 #include "game/ui/TeamSelectionPanel.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Camera.h"
+#include "game/cameras/SpawnCameraSwitch.h"
+#include "game/cameras/TPSCamera.h"
 
 namespace {
 
@@ -64,6 +70,7 @@ GameClient::GameClient(ClientOptions options, TransportFactory transport, std::f
     netConfig.session.transportFactory = transport ? std::move(transport) : UdpTo(options_.server);
     netConfig.session.clock = std::move(sessionClock);
     session_ = &app_->AddSystem<net::NetSession>(*app_, netConfig);
+    app_->AddSystem<engine::PhysicsWorld>(*app_);
 
     RegisterScenes();
     RegisterScriptCommands();
@@ -108,7 +115,21 @@ void GameClient::RegisterScenes() {
         engine::GameObject* panel = app.world().Create("TeamSelectionPanel");
         panel->AddComponent<engine::UIView>("TeamSelectionPanel");
         panel->AddComponent<TeamSelectionPanel>();
+        // The third-person camera is the one in use until the first-person camera comes
+        // with the weapons; before a character exists it keeps a view over the map.
+        engine::GameObject* eye = app.world().Create("Main Camera");
+        eye->transform().SetPosition({0, 30, -40});
+        eye->transform().LookAt({0, 0, 0});
+        eye->AddComponent<engine::Camera>();
+        eye->AddComponent<TPSCamera>()->SetEnabled(false);
+        eye->AddComponent<SpawnCameraSwitch>();
+        engine::StaticGeometryBuilder::BuildStaticColliders(app.world());
     });
+    // Until the game input exists, the look drag is the mouse's movement (y up).
+    *TPSCamera::lookDelta = [] {
+        glm::vec2 d = engine::Input::Get().mouseDelta();
+        return glm::vec2(d.x, -d.y);
+    };
 
     MatchHooks& hooks = MatchHooks::Get();
     hooks.showTeamJoiningPanel = [] {

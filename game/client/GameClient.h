@@ -49,6 +49,8 @@ public:
     // Where the parts of the game hook in (game/client/ClientParts.h): script commands,
     // something to do at the start of each frame, and keys of the report.
     HeadlessScript& script() { return script_; }
+    // Replaces the script with this text (errors go to errors()); false when it has errors.
+    bool LoadScriptText(const std::string& text) { return script_.Load(text, errors_); }
     void AddFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
     void AddReportSection(std::function<void(nlohmann::ordered_json&)> section) {
         reportSections_.push_back(std::move(section));

@@ -1,0 +1,35 @@
+#pragma once
+#include <glm/vec4.hpp>
+
+#include "engine/core/App.h"
+#include "engine/core/Component.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+// The point of view the window draws the scene from: the object's position and rotation
+// (looking along its forward, +Z) with a perspective lens. Pure data like MeshRenderer;
+// the headless client ignores it.
+class Camera : public Component {
+public:
+    float fieldOfView = 60;    // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    bool isActive = true;      // the game's cameras switch themselves on and off with this
+    int depth = 0;             // when several are on, the highest draws
+    glm::vec4 backgroundColor{0.53f, 0.70f, 0.88f, 1};  // what the screen shows behind the scene
+
+    bool IsDrawing() const { return isActive && isActiveAndEnabled() && !isDestroyed(); }
+
+    // The camera the App's scene is drawn with: of those drawing, the highest depth, the
+    // first made among equals; null when none is on.
+    static Camera* MainOf(App& app) {
+        Camera* best = nullptr;
+        for (Camera* c : app.world().FindObjectsOfType<Camera>())
+            if (c->IsDrawing() && (!best || c->depth > best->depth)) best = c;
+        return best;
+    }
+    static Camera* main() { return MainOf(App::Get()); }
+};
+
+}  // namespace engine

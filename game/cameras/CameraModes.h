@@ -1,0 +1,4 @@
+#pragma once
+
+// Which framing of the third-person camera is in use.
+enum class CamMode : int { TPSnormal = 0, TPSnear = 1 };

@@ -1,0 +1,12 @@
+#include "game/cameras/SpawnCameraSwitch.h"
+
+#include "game/cameras/TPSCamera.h"
+#include "game/match/GameController.h"
+
+void SpawnCameraSwitch::Awake() {
+    subscription_ = GameController::OurPlayerCreated->Subscribe([this](CharacterMotor*) {
+        if (TPSCamera* tps = GetComponent<TPSCamera>()) tps->Enable();
+    });
+}
+
+void SpawnCameraSwitch::OnDestroy() { GameController::OurPlayerCreated->Unsubscribe(subscription_); }

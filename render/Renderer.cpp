@@ -1,0 +1,161 @@
+#include "render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <glm/common.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/mat3x3.hpp>
+
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/scene/MeshRenderer.h"
+#include "render/CameraView.h"
+#include "render/Gl.h"
+
+namespace render {
+
+namespace {
+
+constexpr const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kFragmentShader = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform vec3 uEye;
+out vec4 oColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;  // a plane seen from below
+    float sun = max(dot(n, uToSun), 0.0);
+    float sky = 0.75 + 0.25 * n.y;  // faces turned up catch more of the sky
+    vec3 lit = uColor.rgb * (uAmbient * sky + uSunColor * sun);
+    vec3 screen = pow(clamp(lit, 0.0, 1.0), vec3(1.0 / 2.2));
+    float d = uFogDensity * length(vWorld - uEye);
+    float fog = 1.0 - exp(-d * d);
+    oColor = vec4(mix(screen, uFogColor, fog), uColor.a);
+}
+)";
+
+constexpr engine::MeshShape kShapes[] = {engine::MeshShape::Box, engine::MeshShape::Capsule, engine::MeshShape::Sphere,
+                                         engine::MeshShape::Cylinder, engine::MeshShape::Plane};
+
+struct Item {
+    const engine::MeshRenderer* renderer;
+    glm::mat4 model;
+    bool mirrored;         // a negative scale turns the triangles over
+    float distanceSquared;  // from the eye, for the see-through pass
+};
+
+}  // namespace
+
+bool Renderer::Init(std::string& error) {
+    Release();
+    auto program = std::make_unique<ShaderProgram>();
+    if (!program->Build(kVertexShader, kFragmentShader, error)) return false;
+    program_ = std::move(program);
+    u_ = {program_->Location("uModel"),   program_->Location("uViewProjection"), program_->Location("uNormalMatrix"),
+          program_->Location("uColor"),   program_->Location("uToSun"),          program_->Location("uSunColor"),
+          program_->Location("uAmbient"), program_->Location("uFogColor"),       program_->Location("uFogDensity"),
+          program_->Location("uEye")};
+    for (engine::MeshShape shape : kShapes) {
+        auto mesh = std::make_unique<GpuMesh>();
+        mesh->Upload(BuildUnitMesh(shape));
+        meshes_[size_t(shape)] = std::move(mesh);
+    }
+    return true;
+}
+
+void Renderer::Release() {
+    program_.reset();
+    for (auto& mesh : meshes_) mesh.reset();
+}
+
+void Renderer::Draw(engine::App& app, glm::ivec2 viewportPixels) {
+    if (!program_) return;
+    const glm::ivec2 size = glm::max(viewportPixels, glm::ivec2(1));
+    const CameraView view = CameraView::ForApp(app, float(size.x) / float(size.y));
+
+    glViewport(0, 0, size.x, size.y);
+    glClearColor(view.background.r, view.background.g, view.background.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    std::vector<Item> opaque, seeThrough;
+    for (const engine::MeshRenderer* r : app.world().FindObjectsOfType<engine::MeshRenderer>()) {
+        if (!r->rendererEnabled || !r->isActiveAndEnabled() || !(r->color.a > 0)) continue;
+        if (size_t(r->shape) >= meshes_.size()) continue;
+        const glm::mat4 model = r->transform().localToWorldMatrix();
+        const float det = glm::determinant(glm::mat3(model));
+        if (!std::isfinite(det) || std::abs(det) < 1e-12f) continue;  // flattened to nothing
+        const glm::vec3 offset = glm::vec3(model[3]) - view.eye;
+        Item item{r, model, det < 0, glm::dot(offset, offset)};
+        (r->color.a < 1 ? seeThrough : opaque).push_back(item);
+    }
+    std::sort(seeThrough.begin(), seeThrough.end(),
+              [](const Item& a, const Item& b) { return a.distanceSquared > b.distanceSquared; });
+
+    program_->Use();
+    program_->Set(u_.viewProjection, view.viewProjection());
+    program_->Set(u_.toSun, -glm::normalize(lighting.sunDirection));
+    program_->Set(u_.sunColor, lighting.sunColor);
+    program_->Set(u_.ambient, lighting.ambientColor);
+    program_->Set(u_.fogColor, lighting.fogColor);
+    program_->Set(u_.fogDensity, std::max(0.0f, lighting.fogDensity));
+    program_->Set(u_.eye, view.eye);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+
+    auto drawItem = [&](const Item& item) {
+        const bool twoSided = item.renderer->shape == engine::MeshShape::Plane;
+        if (twoSided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        glFrontFace(item.mirrored ? GL_CCW : GL_CW);  // see CameraView
+        program_->Set(u_.model, item.model);
+        program_->Set(u_.normalMatrix, glm::inverseTranspose(glm::mat3(item.model)));
+        program_->Set(u_.color, item.renderer->color);
+        meshes_[size_t(item.renderer->shape)]->Draw();
+    };
+
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (const Item& item : opaque) drawItem(item);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);  // see-through surfaces do not hide what is drawn after them
+    for (const Item& item : seeThrough) drawItem(item);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+    lastDrawCount_ = opaque.size() + seeThrough.size();
+}
+
+}  // namespace render
