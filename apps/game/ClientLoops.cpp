@@ -111,6 +111,11 @@ int RunWindowed(GameClient& client, const ClientOptions& o, const std::atomic<bo
             if (int(frameMs.size()) >= benchFrames) break;
         }
         if (client.quitRequested() || (o.seconds > 0 && clock >= o.seconds)) break;
+        // Without a vsync that waits (an offscreen or software driver) hold the frame rate.
+        if (benchFrames == 0) {
+            const double sleep = 1.0 / o.fps - (WallSeconds() - now);
+            if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+        }
     }
     if (!o.screenshot.empty()) {
         if (frontend.SaveScreenshot(o.screenshot))

@@ -1,3 +1,7 @@
 #include "game/client/ClientParts.h"
 
-void InstallClientParts(GameClient& client) { InstallMenuPart(client); }
+void InstallClientParts(GameClient& client) {
+    InstallMenuPart(client);
+    InstallScreensPart(client);
+    InstallKeysPart(client);
+}

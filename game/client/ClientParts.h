@@ -9,3 +9,9 @@ void InstallClientParts(GameClient& client);
 
 // --quickmatch, --create and --join, acted out as the menu's buttons would be.
 void InstallMenuPart(GameClient& client);
+
+// The room list's script commands (search, page, pick) and its "rooms" report section.
+void InstallScreensPart(GameClient& client);
+
+// Esc in a match goes back to the menu.
+void InstallKeysPart(GameClient& client);

@@ -29,6 +29,7 @@
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UIView.h"
 #include "game/ui/LocalizatioManager.h"
+#include "game/ui/MenuScene.h"
 #include "game/ui/TeamSelectionPanel.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Camera.h"
@@ -74,12 +75,13 @@ GameClient::GameClient(ClientOptions options, TransportFactory transport, std::f
 
     RegisterScenes();
     RegisterScriptCommands();
-    if (!options_.script.empty() && !script_.LoadFile(options_.script, errors_))
-        for (auto& e : errors_) app_->log().Error(e);
     app_->scenes().LoadScene("MainMenu");  // the catalogue comes into being here
     if (!options_.lang.empty()) LocalizatioManager::SetLanguageOverride(options_.lang);
     RegisterTemplates();
     InstallClientParts(*this);
+    // Read once every part has registered its commands.
+    if (!options_.script.empty() && !script_.LoadFile(options_.script, errors_))
+        for (auto& e : errors_) app_->log().Error(e);
 }
 
 GameClient::~GameClient() {
@@ -106,6 +108,7 @@ void GameClient::RegisterScenes() {
         // its own object only.
         app.world().Create("LocalizatioManager")->AddComponent<LocalizatioManager>();
         app.world().Create("MultiplayerController")->AddComponent<MultiplayerController>();
+        BuildMenuScene(app);
     });
     RegisterMapScenes(*app_);
     SetMapSceneHook([](engine::App& app, MapID) {

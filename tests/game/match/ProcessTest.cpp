@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <stb/stb_image.h>
 
 extern char** environ;
 
@@ -126,6 +128,57 @@ TEST(Processes, ThreeHeadlessClientsAndARoomServerShareOneRoom) {
     EXPECT_EQ(registries[0].size(), 3u);
     EXPECT_EQ(registries[0], registries[1]);
     EXPECT_EQ(registries[0], registries[2]);
+    fs::remove_all(dir);
+}
+
+TEST(Processes, TheWindowedClientQuickMatchesAndDrawsTheMatch) {
+    const fs::path dir = fs::temp_directory_path() / ("arena-window-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        std::ofstream script(dir / "script.txt");
+        script << "# quick match from the menu, look around a little, leave\n"
+                  "0.5 tap quick_TeamFight\n"
+                  "5 quit\n";
+    }
+    Child server = Spawn({ARENA_ROOMSERVER_BIN, "--bind", "127.0.0.1", "--port", "0"}, true);
+    ASSERT_GT(server.pid, 0);
+    std::string listening = ReadLineStarting(server.out, "listening on ");
+    ASSERT_FALSE(listening.empty());
+    const std::string address = listening.substr(std::string("listening on ").size());
+
+    // No X server here: SDL draws into memory. The window takes the same flags and script.
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const fs::path png = dir / "last.png";
+    Child game = Spawn({ARENA_GAME_BIN, "--server", address, "--data-dir", (dir / "data").string(), "--script",
+                        (dir / "script.txt").string(), "--screenshot", png.string(), "--report",
+                        (dir / "report.json").string()},
+                       false);
+    const int rc = WaitExit(game.pid, 60);
+    kill(server.pid, SIGTERM);
+    WaitExit(server.pid, 10);
+    close(server.out);
+    if (rc != 0 && !fs::exists(png)) GTEST_SKIP() << "no window could be opened here (exit " << rc << ")";
+    EXPECT_EQ(rc, 0);
+
+    std::ifstream in(dir / "report.json");
+    auto report = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(report.is_discarded());
+    EXPECT_EQ(report["screen"], "InGame") << report.dump(2);
+
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(png.string().c_str(), &w, &h, &n, 3);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    // Not blank: many distinct colours (sky, ground, blocks, the character, shading).
+    std::set<int> colours;
+    for (int i = 0; i < w * h; i += 97) {
+        const unsigned char* p = pixels + i * 3;
+        colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+    }
+    stbi_image_free(pixels);
+    EXPECT_GT(colours.size(), 20u);
     fs::remove_all(dir);
 }
 

@@ -1,0 +1,361 @@
+#include "game/ui/GameConnectionScreen.h"
+
+#include <algorithm>
+
+#include "engine/core/App.h"
+#include "engine/core/DebugLog.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/ScrollList.h"
+#include "engine/ui/UIView.h"
+#include "game/economy/DataModel.h"
+#include "game/economy/StorageController.h"
+#include "game/match/MultiplayerController.h"
+#include "game/match/RoomProps.h"
+#include "game/ui/AvaibleRoomRowItem.h"
+#include "game/ui/EnterPasswordPanel.h"
+#include "game/ui/FailurePanel.h"
+#include "game/ui/GameTypeSelectScreen.h"
+#include "game/ui/MainMenuScreen.h"
+#include "game/ui/MenuWidgets.h"
+#include "game/ui/RoomRowPool.h"
+#include "game/ui/ScreenManager.h"
+#include "net/client/NetSession.h"
+
+using engine::UILayout;
+using MenuWidgets::AddButton;
+using MenuWidgets::AddLabel;
+using MenuWidgets::Localize;
+
+namespace {
+constexpr float kRowHeight = 28;
+
+MultiplayerController* Session() { return MultiplayerController::instance.get(); }
+
+// A child object with a UIView nested in the screen's own, for a component-driven window.
+template <class T, class... A>
+T* AddChildWindow(engine::GameObject& screen, const char* name, A&&... args) {
+    engine::GameObject* child = screen.world().Create(name, &screen);
+    child->AddComponent<engine::UIView>(name);
+    return child->AddComponent<T>(std::forward<A>(args)...);
+}
+}  // namespace
+
+GameConnectionScreen::GameConnectionScreen() = default;
+GameConnectionScreen::~GameConnectionScreen() = default;
+
+void GameConnectionScreen::Awake() {
+    instance.Set(this);
+    Build();
+    if (net::NetSession* s = net::NetSession::Get())
+        always_.Add(s->JoinRoomFailed, [this](net::ErrorCode code, const std::string&) { OnJoinFailed(code); });
+    if (MultiplayerController* mc = Session()) {
+        always_.Add(mc->ConnectionFailed, [this] { OnConnectionFailed(); }, &mc->lifeToken());
+        always_.Add(mc->NetworkCreateRoomFailed, [this] {
+            if (isActive) OnNewGameCreationFailed();
+        }, &mc->lifeToken());
+        always_.Add(mc->DebugLine, [this](const std::string& line) { networkDebugLog->text = line; },
+                    &mc->lifeToken());
+    }
+}
+
+void GameConnectionScreen::OnDestroy() {
+    always_.Clear();
+    whileShown_.Clear();
+    instance.Release(this);
+}
+
+void GameConnectionScreen::Build() {
+    engine::Panel& root = panel();
+    MenuWidgets::PaintScreen(root);
+    engine::GameObject& owner = gameObject();
+
+    AddTitleAndBack("connection_title", "Connect to game", "connection_screen_title");
+
+    serverSearchInput =
+        MenuWidgets::AddField(root, "servers_search", "Search", UILayout::At({0, 0}, {40, 100}, {400, 46}));
+    serverSearchInput->onValueChanged += [this](const std::string&) { OnSearchServerInputChanged(); };
+    AddButton(root, "servers_search_clear", "X", UILayout::At({0, 0}, {450, 100}, {46, 46}))->onClick +=
+        [this] { CleanServerInputChanged(); };
+
+    AddButton(root, "join_random", "Join random", {{1, 0}, {1, 0}, {1, 0}, {-40, 100}, {220, 46}})->onClick +=
+        [this] { OnJoinRandomBtn(); };
+    auto* create = AddButton(root, "create_game", "Create game", {{1, 0}, {1, 0}, {1, 0}, {-270, 100}, {220, 46}});
+    Localize(owner, create->label(), "create_game_btn");
+    create->onClick += [this] { OnCreateNewGameBtn(); };
+    auto* load = AddButton(root, "load_saved_game", "Load game", {{1, 0}, {1, 0}, {1, 0}, {-500, 100}, {220, 46}});
+    Localize(owner, load->label(), "load_game_btn");
+    load->onClick += [this] { OnLoadSavedGameBtn(); };
+    load->SetVisible(false);  // shown once the saved-games screen exists
+
+    // Column captions over the rows, in the rows' own columns.
+    auto* header = root.Add<engine::Panel>("rooms_header");
+    header->layout = {{0, 0}, {1, 0}, {0, 0}, {40, 150}, {-80, 26}};
+    struct Column {
+        const char* key;
+        const char* text;
+        float from, to;
+    };
+    const Column columns[] = {{"room_title", "room", 0.07f, 0.42f},
+                              {"room_players_count", "players", 0.42f, 0.58f},
+                              {"mode", "mode", 0.58f, 0.79f},
+                              {"map", "map", 0.79f, 1.0f}};
+    for (const Column& c : columns) {
+        auto* label = AddLabel(*header, std::string("header_") + c.key, c.text,
+                               {{c.from, 0}, {c.to, 1}, {0, 0}, {0, 0}, {0, 0}}, 18);
+        label->alignment = engine::TextAlignment::MiddleLeft;
+        Localize(owner, *label, c.key);
+    }
+
+    avaiableRoomsScrollContent = root.Add<engine::ScrollList>("rooms_list");
+    avaiableRoomsScrollContent->layout = {{0, 0}, {1, 0}, {0, 0}, {40, 180}, {-80, kRowHeight * LIST_LENGTH}};
+    avaiableRoomsScrollContent->rowHeight = kRowHeight;
+    rowPool_ = std::make_unique<RoomRowPool>(*avaiableRoomsScrollContent, 1);
+
+    AddButton(root, "page_prev", "<", UILayout::At({0.5f, 1}, {-130, -32}, {60, 44}))->onClick +=
+        [this] { PagingNextBtn(-1); };
+    roomsPageIndexLbl = AddLabel(root, "rooms_page", "1", UILayout::At({0.5f, 1}, {-45, -32}, {60, 44}));
+    AddLabel(root, "rooms_page_of", "/", UILayout::At({0.5f, 1}, {0, -32}, {30, 44}));
+    maxRoomsCountLbl = AddLabel(root, "rooms_pages", "0", UILayout::At({0.5f, 1}, {45, -32}, {60, 44}));
+    AddButton(root, "page_next", ">", UILayout::At({0.5f, 1}, {130, -32}, {60, 44}))->onClick +=
+        [this] { PagingNextBtn(1); };
+
+    networkDebugLog = AddLabel(root, "network_debug_log", "", {{0, 1}, {0, 1}, {0, 1}, {40, -12}, {420, 28}}, 16);
+    networkDebugLog->alignment = engine::TextAlignment::LowerLeft;
+
+    LoadingPanel = root.Add<engine::Panel>("connection_loading");
+    LoadingPanel->layout = UILayout::Fill(0, 150, 0, 60);
+    LoadingPanel->color = {0, 0, 0, 0.6f};
+    LoadingPanel->SetVisible(false);
+    Localize(owner, *AddLabel(*LoadingPanel, "connection_loading_text", "Loading...",
+                              UILayout::At({0.5f, 0.5f}, {0, -30}, {400, 50}), 32),
+             "loading");
+    AddButton(*LoadingPanel, "cancel_connecting", "Cancel", UILayout::At({0.5f, 0.5f}, {0, 50}, {220, 56}))->onClick +=
+        [this] { OnCancelConnectingBtn(); };
+
+    BuildOlderCreationPanels(root);
+
+    FailedToJoinRoomWindow = AddChildWindow<FailurePanel>(owner, "FailedToJoinRoomWindow", "join_failed",
+                                                          "Failed to join the room");
+    NewGameCreationFailedPanel = AddChildWindow<FailurePanel>(owner, "NewGameCreationFailedPanel", "create_failed",
+                                                              "Failed to create the game");
+    roomPasswordWindow = AddChildWindow<EnterPasswordPanel>(owner, "RoomPasswordWindow");
+    roomPasswordWindow->gameConnectionScreen = this;
+    roomPasswordWindow->gameObject().SetActive(false);
+}
+
+void GameConnectionScreen::BuildOlderCreationPanels(engine::Panel& root) {
+    const UILayout window = UILayout::At({0.5f, 0.5f}, {0, 0}, {560, 320});
+    NewDeathmatchGamePanel = MenuWidgets::AddWindow(root, "new_dm_game", window);
+    NewTeamFightGamePanel = MenuWidgets::AddWindow(root, "new_tf_game", window);
+    newDeathMatchGameNameInput = MenuWidgets::AddField(*NewDeathmatchGamePanel, "new_dm_name", "Enter title",
+                                                       UILayout::At({0.5f, 0}, {0, 60}, {440, 56}));
+    newTFGameNameInput = MenuWidgets::AddField(*NewTeamFightGamePanel, "new_tf_name", "Enter title",
+                                               UILayout::At({0.5f, 0}, {0, 60}, {440, 56}));
+    Localize(gameObject(), newDeathMatchGameNameInput->placeholder(), "enter_game_title");
+    Localize(gameObject(), newTFGameNameInput->placeholder(), "enter_game_title");
+    for (engine::Panel* p : {NewDeathmatchGamePanel, NewTeamFightGamePanel}) {
+        AddButton(*p, "new_game_create", "Create game", UILayout::At({0.3f, 1}, {0, -50}, {220, 60}))->onClick +=
+            [this] { CreateNewGame(); };
+        AddButton(*p, "new_game_cancel", "Back", UILayout::At({0.7f, 1}, {0, -50}, {220, 60}))->onClick +=
+            [this] { CancelNewGameCreation(); };
+    }
+    AddButton(*NewTeamFightGamePanel, "new_game_team_a", "Team A", UILayout::At({0.3f, 0}, {0, 150}, {200, 50}))
+        ->onClick += [this] { SetNewGamePlayerTeamID_A(); };
+    AddButton(*NewTeamFightGamePanel, "new_game_team_b", "Team B", UILayout::At({0.7f, 0}, {0, 150}, {200, 50}))
+        ->onClick += [this] { SetNewGamePlayerTeamID_B(); };
+}
+
+void GameConnectionScreen::OnEnable() {
+    // The lobby's callbacks reach the list only while it is on show.
+    net::NetSession* s = net::NetSession::Get();
+    if (!s) return;
+    whileShown_.Add(s->RoomListChanged, [this] { SyncWithLobby(); });
+    whileShown_.Add(s->JoinedLobby, [this] {
+        if (isActive) LoadingPanel->SetVisible(false);
+    });
+}
+
+void GameConnectionScreen::OnDisable() { whileShown_.Clear(); }
+
+void GameConnectionScreen::OnShow() {
+    BaseScreen::OnShow();
+    LoadingPanel->SetVisible(true);
+    if (MultiplayerController* mc = Session()) mc->ConnectToNetwork();
+    MoveMenuCamera(CameraPosForThisScreen);
+    serverSearchInput->SetText("");
+    if (ScreenManager* m = manager())
+        if (auto* load = panel().Find("load_saved_game")) load->SetVisible(m->loadSavedGameScreen != nullptr);
+    RebuildList();
+}
+
+void GameConnectionScreen::OnHide() {
+    BaseScreen::OnHide();
+    LoadingPanel->SetVisible(false);
+    roomPasswordWindow->CloseWindow();
+}
+
+void GameConnectionScreen::OnBackButtonClick() {
+    BaseScreen::OnBackButtonClick();
+    LoadingPanel->SetVisible(false);
+    if (MultiplayerController* mc = Session()) mc->DisconnectFromNetwork();
+}
+
+void GameConnectionScreen::SyncWithLobby() {
+    net::NetSession* s = net::NetSession::Get();
+    if (!s) return;
+    // The session keeps the lobby's whole list; the list here takes it as the changes it is.
+    OnRoomListUpdate(RoomListRules::ChangesSince(rooms, s->client().lobbyRooms()));
+}
+
+void GameConnectionScreen::OnRoomListUpdate(const std::vector<net::RoomInfo>& changed) {
+    if (!isActive) return;
+    RoomListRules::ApplyChanges(rooms, changed);
+    RebuildList();
+}
+
+void GameConnectionScreen::RebuildList() {
+    rowPool_->ReturnAll();
+    avaiableRoomsRowItems.clear();
+    const bool development = StorageController::IsDevelopmentBuild();
+    bufRooms = RoomListRules::Filter(rooms, serverSearchInput->text(), development);
+    const int count = pageCount();
+    if (pageIndex + 1 > count) pageIndex = 0;
+    const DataModel* dm = DataModel::instance.get();
+    const size_t first = size_t(pageIndex) * LIST_LENGTH;
+    for (size_t i = first; i < bufRooms.size() && i < first + LIST_LENGTH; ++i) {
+        const net::RoomInfo& room = bufRooms[i];
+        AvaibleRoomRowItem* row = rowPool_->Take();
+        const auto kind = RoomListRules::KindOf(room);
+        row->Fill(room, development, dm && kind ? dm->GetMap(kind->map).icon : std::string());
+        row->btn->onClick += [this, room] { OnAvaiableRoomRowClick(room); };
+        row->btn->interactable = !RoomListRules::IsFull(room);
+        avaiableRoomsRowItems.push_back(row);
+    }
+    roomsPageIndexLbl->text = std::to_string(pageIndex + 1);
+    maxRoomsCountLbl->text = std::to_string(count);
+}
+
+void GameConnectionScreen::OnAvaiableRoomRowClick(const net::RoomInfo& room) {
+    if (RoomListRules::IsFull(room)) return;
+    if (const auto kind = RoomListRules::KindOf(room)) *MultiplayerController::gameType = kind->mode;
+    if (room.hasPassword) {
+        roomPasswordWindow->Show(room);
+        return;
+    }
+    JoinRoom(room.name, "");
+}
+
+void GameConnectionScreen::JoinRoom(const std::string& roomName, const std::string& typedPassword) {
+    MultiplayerController* mc = Session();
+    if (!mc) return;
+    LoadingPanel->SetVisible(true);
+    app().log().Debug("Joining room " + roomName);
+    mc->JoinRandomRoomWithThisName(roomName, typedPassword);
+}
+
+AvaibleRoomRowItem* GameConnectionScreen::ShowRowOf(const std::string& roomName) {
+    auto it = std::find_if(bufRooms.begin(), bufRooms.end(),
+                           [&](const net::RoomInfo& r) { return r.name == roomName; });
+    if (it == bufRooms.end()) return nullptr;
+    const int page = int(it - bufRooms.begin()) / LIST_LENGTH;
+    if (page != pageIndex) {
+        pageIndex = page;
+        RebuildList();
+    }
+    for (AvaibleRoomRowItem* row : avaiableRoomsRowItems)
+        if (row->shownRoom() == roomName) return row;
+    return nullptr;
+}
+
+bool GameConnectionScreen::lobbyReached() const {
+    MultiplayerController* mc = Session();
+    return isActive && mc && mc->inLobby();
+}
+
+void GameConnectionScreen::PagingNextBtn(int sign) {
+    pageIndex = std::max(0, pageIndex + sign);
+    RebuildList();
+}
+
+void GameConnectionScreen::OnSearchServerInputChanged() { RebuildList(); }
+
+void GameConnectionScreen::CleanServerInputChanged() { serverSearchInput->SetText(""); }
+
+void GameConnectionScreen::OnJoinRandomBtn() {
+    MultiplayerController* mc = Session();
+    if (!mc) return;
+    LoadingPanel->SetVisible(true);
+    mc->JoinRandomRoom();
+}
+
+void GameConnectionScreen::OnCancelConnectingBtn() {
+    if (MultiplayerController* mc = Session()) mc->DisconnectFromNetwork();
+    LoadingPanel->SetVisible(false);
+    if (ScreenManager* m = manager()) {
+        m->ShowLoading(false);
+        m->ShowScreen(m->mainMenuScreen);
+    }
+}
+
+void GameConnectionScreen::OnCreateNewGameBtn() {
+    if (ScreenManager* m = manager()) m->ShowScreen(m->gameTypeSelectScreen);
+}
+
+void GameConnectionScreen::OnLoadSavedGameBtn() {
+    if (ScreenManager* m = manager()) m->ShowScreen(m->loadSavedGameScreen);
+}
+
+void GameConnectionScreen::CreateNewGame() {
+    MultiplayerController* mc = Session();
+    if (!mc) return;
+    const GameMode mode = *MultiplayerController::gameType;
+    if (mode == GameMode::PvP)
+        mc->newGameRoomName = newDeathMatchGameNameInput->text();
+    else if (mode == GameMode::TeamFight || mode == GameMode::CaptureFlag)
+        mc->newGameRoomName = newTFGameNameInput->text();
+    mc->CreateRoomWithSelectedParams(0);
+    CancelNewGameCreation();
+    LoadingPanel->SetVisible(true);
+}
+
+void GameConnectionScreen::CancelNewGameCreation() {
+    NewDeathmatchGamePanel->SetVisible(false);
+    NewTeamFightGamePanel->SetVisible(false);
+}
+
+void GameConnectionScreen::SetNewGamePlayerTeamID_A() {
+    if (MultiplayerController* mc = Session()) mc->playerSelectedTeamID = TeamID::TeamA;
+}
+
+void GameConnectionScreen::SetNewGamePlayerTeamID_B() {
+    if (MultiplayerController* mc = Session()) mc->playerSelectedTeamID = TeamID::TeamB;
+}
+
+void GameConnectionScreen::OnNewGameCreationFailed() {
+    LoadingPanel->SetVisible(false);
+    NewGameCreationFailedPanel->ShowFor(FailurePanel::kShowSeconds);
+}
+
+void GameConnectionScreen::OnJoinFailed(net::ErrorCode code) {
+    if (!isActive) return;
+    LoadingPanel->SetVisible(false);
+    if (code == net::ErrorCode::WrongPassword && roomPasswordWindow->waitingForAnswer()) {
+        roomPasswordWindow->OnPasswordRefused();
+        return;
+    }
+    roomPasswordWindow->CloseWindow();
+    if (ScreenManager* m = manager()) m->ShowLoading(false);
+    FailedToJoinRoomWindow->ShowFor(FailurePanel::kShowSeconds);
+}
+
+void GameConnectionScreen::OnConnectionFailed() {
+    if (!isActive) return;
+    if (ScreenManager* m = manager()) {
+        m->ShowLoading(false);
+        m->ShowScreen(m->mainMenuScreen);
+    }
+}

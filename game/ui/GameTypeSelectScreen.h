@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "game/match/GameMode.h"
+#include "game/ui/BaseScreen.h"
+#include "game/ui/EventSubscriptions.h"
+
+namespace engine {
+class InputField;
+class Label;
+class ScrollList;
+}  // namespace engine
+class GameModeSelectionMenu;
+class MapItemButton;
+
+// The game-creation screen: game type, map, number of players, title and password of a new
+// room.
+class GameTypeSelectScreen : public BaseScreen {
+public:
+    engine::Label* playersCountLabel = nullptr;
+    engine::InputField* gameTitleInput = nullptr;
+    engine::InputField* passwordInput = nullptr;
+    engine::ScrollList* mapsContainer = nullptr;
+    uint8_t playersCount = 0;
+    uint8_t maxPlayersCount = 0;
+    GameModeSelectionMenu* gameModeSelectionMenu = nullptr;
+    std::vector<MapItemButton*> mapItems;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnShow() override;
+    const char* screenName() const override { return "GameTypeSelectScreen"; }
+
+    // The type's maps replace the list; the player count keeps to the new type's limit.
+    void GameModeSelected(GameMode mode);
+    void PlusUpPlayersCount();
+    void MinusUpPlayersCount();
+    void CreateGameBtnClick();
+    // The map button a click chose (the first of the list until then).
+    MapItemButton* selectedMapItem() const;
+
+private:
+    void Build();
+    void BuildMapList();
+    void SelectMap(MapItemButton* item);
+    void ShowPlayersCount();
+
+    EventSubscriptions always_;
+};

@@ -1,0 +1,229 @@
+#include "game/ui/MainMenuScreen.h"
+
+#include "engine/core/App.h"
+#include "engine/core/DebugLog.h"
+#include "engine/core/Random.h"
+#include "engine/scene/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "game/economy/DataModel.h"
+#include "game/economy/LocalStore.h"
+#include "game/economy/ProfileKeys.h"
+#include "game/economy/StorageController.h"
+#include "game/match/MultiplayerController.h"
+#include "game/ui/ApplicationVersion.h"
+#include "game/ui/GameConnectionScreen.h"
+#include "game/ui/MenuCharacter.h"
+#include "game/ui/MenuHooks.h"
+#include "game/ui/MenuWidgets.h"
+#include "game/ui/PlayerNameRules.h"
+#include "game/ui/ScreenManager.h"
+#include "game/ui/SystemBrowser.h"
+#include "net/client/NetSession.h"
+
+using MenuWidgets::AddButton;
+using MenuWidgets::AddLabel;
+using MenuWidgets::Localize;
+using engine::UILayout;
+
+namespace {
+
+void RunHook(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+}  // namespace
+
+void MainMenuScreen::Awake() { Build(); }
+
+void MainMenuScreen::Build() {
+    engine::Panel& root = panel();
+    MenuWidgets::PaintScreen(root);
+    // Shown once the menu has started: a tap before that would find the name not set up.
+    root.SetVisible(false);
+    engine::GameObject& owner = gameObject();
+
+    whiteBorder = root.Add<engine::Panel>("white_border");
+    whiteBorder->layout = UILayout::Fill(6, 6, 6, 6);
+
+    AddLabel(root, "menu_title", "ARENA", UILayout::At({0.5f, 0}, {0, 40}, {600, 70}), 56);
+
+    playerNameInput = MenuWidgets::AddField(root, "player_name", "Touch to enter name",
+                                            UILayout::At({0, 0}, {30, 30}, {380, 56}));
+    playerNamePlaceHolder = &playerNameInput->placeholder();
+    Localize(owner, *playerNamePlaceHolder, "toch_to_enter_name");
+    playerNameInput->SetCharacterLimit(PlayerNameRules::kMaxCodePoints);
+    playerNameInput->onValidateInput = [](const std::string&, size_t, char32_t c) {
+        return PlayerNameRules::FilterTyped(c);
+    };
+    playerNameInput->onEndEdit += [this](const std::string&) { OnEndNameInputEdit(); };
+
+    shopButton_ = AddButton(root, "shop", "Shop", UILayout::At({0, 0}, {30, 106}, {200, 56}));
+    Localize(owner, shopButton_->label(), "shop");
+    shopButton_->onClick += [this] { OnShopBtnClick(); };
+
+    gameVersionLabel = AddLabel(root, "game_version", "", {{0, 1}, {0, 1}, {0, 1}, {20, -16}, {240, 30}}, 18);
+    gameVersionLabel->alignment = engine::TextAlignment::LowerLeft;
+
+    Localize(owner, *AddLabel(root, "play_title", "Play", UILayout::At({1, 0}, {-200, 70}, {320, 40}), 30), "play");
+    for (size_t i = 0; i < std::size(kQuickMatchModes); ++i) {
+        const GameMode mode = kQuickMatchModes[i];
+        MenuWidgets::AddModeButton(owner, root, QuickMatchButtonId(mode), mode,
+                                   {{1, 0}, {1, 0}, {1, 0}, {-40, 110 + 76 * float(i)}, {320, 64}})
+            ->onClick += [this, mode] { QuickMatch(mode); };
+    }
+    auto* servers = AddButton(root, "servers", "Custom", {{1, 0}, {1, 0}, {1, 0}, {-40, 500}, {320, 64}});
+    Localize(owner, servers->label(), "play_custom");
+    servers->onClick += [this] { OnServersBtnClick(); };
+
+    struct Link {
+        const char* id;
+        const char* caption;
+        void (MainMenuScreen::*handler)();
+    };
+    const Link links[] = {{"rate_app", "Rate", &MainMenuScreen::OnRateAppBtn},
+                          {"privacy_policy", "Privacy", &MainMenuScreen::OnPrivacyPolicyBtn},
+                          {"facebook", "Community", &MainMenuScreen::OnFacebookBtn}};
+    for (size_t i = 0; i < std::size(links); ++i) {
+        auto* button = AddButton(root, links[i].id, links[i].caption,
+                                 {{1, 1}, {1, 1}, {1, 1}, {-40 - 170 * float(i), -20}, {160, 44}});
+        button->onClick += [this, handler = links[i].handler] { (this->*handler)(); };
+    }
+
+    CloseGameWindow = MenuWidgets::AddWindow(root, "close_game_window", UILayout::At({0.5f, 0.5f}, {0, 0}, {520, 240}));
+    AddLabel(*CloseGameWindow, "close_game_title", "Close the game?", UILayout::At({0.5f, 0}, {0, 40}, {460, 50}), 30);
+    AddButton(*CloseGameWindow, "close_game_yes", "Yes", UILayout::At({0.3f, 1}, {0, -50}, {180, 60}))->onClick +=
+        [this] { OnCloseGameBtn(); };
+    AddButton(*CloseGameWindow, "close_game_no", "No", UILayout::At({0.7f, 1}, {0, -50}, {180, 60}))->onClick +=
+        [this] { OnCancelClosingGameBtn(); };
+}
+
+void MainMenuScreen::Start() {
+    gameVersionLabel->text = kApplicationVersion;
+    MoveMenuCamera(CameraPosForThisScreen);
+    SetUpPlayerName();
+    OnShow();
+    panel().SetVisible(true);
+    events_.Add(*MultiplayerController::JoinedToLobby, [this] { OnJoinedToNetworkLobby(); });
+    if (MultiplayerController* mc = MultiplayerController::instance.get())
+        events_.Add(mc->ConnectionFailed, [] {
+            if (ScreenManager* m = manager()) m->ShowLoading(false);
+        }, &mc->lifeToken());
+}
+
+void MainMenuScreen::OnDestroy() { events_.Clear(); }
+
+void MainMenuScreen::SetUpPlayerName() {
+    const std::string stored = StorageController::PlayerName();
+    const std::string clean = PlayerNameRules::Clean(stored);
+    if (stored != ProfileKeys::DefaultPlayerName && !clean.empty()) {
+        if (clean != stored) StorePlayerName(clean);
+    } else {
+        // Never "Player" alone: a fresh install gets a number everybody else can tell apart.
+        StorePlayerName(ProfileKeys::DefaultPlayerName + std::to_string(app().random().Range(0, 999999)));
+    }
+    playerNameInput->SetText(StorageController::PlayerName());
+}
+
+void MainMenuScreen::StorePlayerName(const std::string& name) {
+    StorageController::SetPlayerName(name);
+    // The session was made with the name stored at start-up; the next hello carries this one.
+    if (net::NetSession* s = net::NetSession::Get()) s->client().SetNickName(name);
+}
+
+void MainMenuScreen::OnEndNameInputEdit() {
+    const std::string typed = PlayerNameRules::Clean(playerNameInput->text());
+    if (typed.empty()) {
+        // Leaving the field empty keeps the stored name; show it again.
+        playerNameInput->SetText(StorageController::PlayerName());
+        return;
+    }
+    StorePlayerName(typed);
+    playerNameInput->SetText(typed);
+    RunHook(MenuHooks::Get().takeProgressSnapshot);
+}
+
+void MainMenuScreen::OnShow() {
+    BaseScreen::OnShow();
+    CreateMenuPlayer();
+    MoveMenuCamera(CameraPosForThisScreen);
+    if (whiteBorder) whiteBorder->SetVisible(false);
+    if (auto& log = MenuHooks::Get().logCurrencyBalance) log(LocalStore::currencyBalance());
+    // Screens that are not built yet have no button to lead to them.
+    if (shopButton_) shopButton_->SetVisible(manager() && manager()->shopScreen);
+}
+
+void MainMenuScreen::OnHide() {
+    BaseScreen::OnHide();
+    if (ScreenManager* m = manager(); m && m->cam) m->cam->transform().SetParent(nullptr);
+}
+
+void MainMenuScreen::CreateMenuPlayer() {
+    if (auto& create = MenuHooks::Get().createMenuPlayer) {
+        create();
+        return;
+    }
+    if (!menuPlayer_) menuPlayer_ = CreateGreyboxMenuCharacter(gameObject().world(), {0, 0, 0}, 180);
+}
+
+void MainMenuScreen::OnBackButtonClick() { CloseGameWindow->SetVisible(true); }
+
+void MainMenuScreen::OnCloseGameBtn() { app().Quit(); }
+
+void MainMenuScreen::OnCancelClosingGameBtn() { CloseGameWindow->SetVisible(false); }
+
+void MainMenuScreen::OnShopBtnClick() {
+    RunHook(MenuHooks::Get().showInterstitial);
+    if (ScreenManager* m = manager()) m->ShowScreen(m->shopScreen);
+}
+
+void MainMenuScreen::OnServersBtnClick() {
+    RunHook(MenuHooks::Get().showInterstitial);
+    *MultiplayerController::gameType = GameMode::TeamFight;
+    if (ScreenManager* m = manager()) m->ShowScreen(m->gameConnectionScreen);
+}
+
+void MainMenuScreen::QuickMatch(GameMode mode) {
+    ScreenManager* m = manager();
+    // A second tap while the first is still connecting would join a second room.
+    if (m && m->loadingShown()) return;
+    RunHook(MenuHooks::Get().showInterstitial);
+    autoJoinGameAfterConnection = true;
+    if (m) m->ShowLoading(true);
+    *MultiplayerController::gameType = mode;
+    MultiplayerController* mc = MultiplayerController::instance.get();
+    if (!mc) {
+        app().log().Warning("Quick match: there is no session object");
+        if (m) m->ShowLoading(false);
+        return;
+    }
+    mc->ConnectToNetwork();
+}
+
+void MainMenuScreen::OnJoinedToNetworkLobby() {
+    if (!isActive || !isActiveAndEnabled() || !autoJoinGameAfterConnection) return;
+    MultiplayerController* mc = MultiplayerController::instance.get();
+    if (!mc) return;
+    switch (*MultiplayerController::gameType) {
+        case GameMode::TeamFight: mc->JoinRandomTeamFight(); break;
+        case GameMode::CaptureFlag: mc->JoinCaptureFlag(); break;
+        case GameMode::BattleRoyalePvP: mc->JoinRandomBattleRoyalePvP(); break;
+        case GameMode::BattleRoyaleTeams: mc->JoinRandomBattleRoyaleTeams(); break;
+        case GameMode::PlantBomb: mc->JoinPlantBomb(); break;
+        default: break;
+    }
+}
+
+void MainMenuScreen::OnRateAppBtn() {
+    DataModel* dm = DataModel::instance.get();
+    if (!dm) return;
+    SystemBrowser::OpenURL(*DataModel::isIOS ? dm->gameUrlIOS : dm->gameUrlAndroid);
+}
+
+void MainMenuScreen::OnPrivacyPolicyBtn() {
+    if (DataModel* dm = DataModel::instance.get()) SystemBrowser::OpenURL(dm->privacyPolicyUrl);
+}
+
+void MainMenuScreen::OnFacebookBtn() { SystemBrowser::OpenURL(facebookUrl); }
