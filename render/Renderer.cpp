@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "game/match/ArenaScript.h"
+
 #include <glm/common.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/mat3x3.hpp>
@@ -116,13 +118,20 @@ void Renderer::Draw(engine::App& app, glm::ivec2 viewportPixels) {
     std::sort(seeThrough.begin(), seeThrough.end(),
               [](const Item& a, const Item& b) { return a.distanceSquared > b.distanceSquared; });
 
+    // A map brings its own air: fog and ambient light from its file.
+    SceneLighting lit = lighting;
+    if (const ArenaScript* arena = ArenaScript::instance.in(app)) {
+        lit.fogColor = arena->environment.fogColor;
+        lit.fogDensity = arena->environment.fogDensity;
+        lit.ambientColor = arena->environment.ambientColor;
+    }
     program_->Use();
     program_->Set(u_.viewProjection, view.viewProjection());
-    program_->Set(u_.toSun, -glm::normalize(lighting.sunDirection));
-    program_->Set(u_.sunColor, lighting.sunColor);
-    program_->Set(u_.ambient, lighting.ambientColor);
-    program_->Set(u_.fogColor, lighting.fogColor);
-    program_->Set(u_.fogDensity, std::max(0.0f, lighting.fogDensity));
+    program_->Set(u_.toSun, -glm::normalize(lit.sunDirection));
+    program_->Set(u_.sunColor, lit.sunColor);
+    program_->Set(u_.ambient, lit.ambientColor);
+    program_->Set(u_.fogColor, lit.fogColor);
+    program_->Set(u_.fogDensity, std::max(0.0f, lit.fogDensity));
     program_->Set(u_.eye, view.eye);
 
     glEnable(GL_DEPTH_TEST);

@@ -15,6 +15,7 @@
 #include "game/economy/DataModel.h"
 #include "game/economy/EconomyManagers.h"
 #include "game/economy/StorageController.h"
+#include "game/match/ArenaScript.h"
 #include "game/match/GameController.h"
 #include "game/match/MapScenes.h"
 #include "game/match/MatchHooks.h"
@@ -123,7 +124,9 @@ void GameClient::RegisterScenes() {
         engine::GameObject* eye = app.world().Create("Main Camera");
         eye->transform().SetPosition({0, 30, -40});
         eye->transform().LookAt({0, 0, 0});
-        eye->AddComponent<engine::Camera>();
+        auto* lens = eye->AddComponent<engine::Camera>();
+        // The arena wakes when the scene is complete; its settings are there already.
+        if (auto* arena = app.world().FindObjectOfType<ArenaScript>()) lens->backgroundColor = glm::vec4(arena->environment.skyColor, 1);
         eye->AddComponent<TPSCamera>()->SetEnabled(false);
         eye->AddComponent<SpawnCameraSwitch>();
         engine::StaticGeometryBuilder::BuildStaticColliders(app.world());
