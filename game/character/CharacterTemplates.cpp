@@ -2,14 +2,30 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Templates.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/LayerMatrix.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/scene/MeshRenderer.h"
+#include "game/character/BodyPartDmgReceiver.h"
+#include "game/character/CharacterInputController.h"
+#include "game/character/CharacterLayers.h"
 #include "game/character/CharacterMotor.h"
+#include "game/character/DamageReciver2.h"
+#include "game/character/JetPack.h"
 #include "game/economy/DataModel.h"
 #include "net/client/NetworkView.h"
 
 namespace {
 
-// Paints the greybox body in the skin the spawn data chose.
+// A 1.8 m figure standing on its origin.
+constexpr float kHeight = 1.8f;
+constexpr float kRadius = 0.35f;
+constexpr float kHeadMultiplier = 2;  // a head shot takes twice the body's damage
+
+// Paints the greybox body in the skin the spawn data chose. Standing in for the clothing
+// manager, it also switches off the owner's own body-part colliders, which only others
+// shoot at.
 class GreyboxSkin : public engine::Component {
 public:
     explicit GreyboxSkin(std::string characterId) : characterId_(std::move(characterId)) {}
@@ -18,6 +34,9 @@ public:
     engine::MeshRenderer* pack = nullptr;
     void Start() override {
         CharacterMotor* motor = GetComponent<CharacterMotor>();
+        if (motor && motor->isMine())
+            for (BodyPartDmgReceiver* part : gameObject().GetComponentsInChildren<BodyPartDmgReceiver>())
+                if (auto* c = part->GetComponent<engine::Collider>()) c->SetEnabled(false);
         DataModel* dm = DataModel::instance.get();
         const CharacterData* data = dm ? dm->GetPlayerId(characterId_) : nullptr;
         if (!motor || !data || data->skins.empty()) return;
@@ -31,14 +50,63 @@ private:
     std::string characterId_;
 };
 
-engine::MeshRenderer* Part(engine::GameObject& root, const char* name, engine::MeshShape shape, glm::vec3 pos,
-                           glm::vec3 scale) {
+engine::GameObject* Child(engine::GameObject& root, const char* name, glm::vec3 pos, glm::vec3 scale) {
     engine::GameObject* part = root.world().Create(name, &root);
     part->transform().SetLocalPosition(pos);
     part->transform().SetLocalScale(scale);
-    auto* r = part->AddComponent<engine::MeshRenderer>();
+    return part;
+}
+
+engine::MeshRenderer* Mesh(engine::GameObject& object, engine::MeshShape shape) {
+    auto* r = object.AddComponent<engine::MeshRenderer>();
     r->shape = shape;
     return r;
+}
+
+BodyPartDmgReceiver* HitVolume(engine::GameObject& object, BodyPart part, float multiplier) {
+    object.SetTag("BodyPart");
+    object.SetLayer(CharacterLayers::kBodyPart);
+    auto* receiver = object.AddComponent<BodyPartDmgReceiver>();
+    receiver->bodyPart = part;
+    receiver->damageMultiplier = multiplier;
+    return receiver;
+}
+
+void BuildCharacter(engine::GameObject& root, const std::string& id) {
+    root.SetTag("Player");
+    root.SetLayer(CharacterLayers::kPlayer);
+    root.AddComponent<net::NetworkView>();
+    auto* controller = root.AddComponent<engine::CharacterController>();
+    controller->SetRadius(kRadius);
+    controller->SetHeight(kHeight);
+    controller->SetCenter({0, kHeight / 2, 0});
+    root.AddComponent<JetPack>();
+    root.AddComponent<CharacterInputController>();
+    auto* motor = root.AddComponent<CharacterMotor>();
+    root.AddComponent<DamageReciver2>();  // the root receiver: no body-part multiplier
+    auto* skin = root.AddComponent<GreyboxSkin>(id);
+
+    // Unit meshes scaled into place; the body and head carry the hit volumes. Their
+    // colliders sit on unscaled children so that the sizes read as metres.
+    engine::GameObject* body = Child(root, "Body", {0, 0.75f, 0}, {1, 1, 1});
+    HitVolume(*body, BodyPart::Body, 1);
+    auto* bodyCollider = body->AddComponent<engine::CapsuleCollider>();
+    bodyCollider->SetRadius(0.3f);
+    bodyCollider->SetHeight(1.5f);
+    skin->body = Mesh(*Child(*body, "BodyMesh", {0, 0, 0}, {0.6f, 0.75f, 0.45f}), engine::MeshShape::Capsule);
+    engine::GameObject* head = Child(root, "Head", {0, 1.6f, 0}, {1, 1, 1});
+    HitVolume(*head, BodyPart::Head, kHeadMultiplier);
+    head->AddComponent<engine::SphereCollider>()->SetRadius(0.18f);
+    skin->head = Mesh(*Child(*head, "HeadMesh", {0, 0, 0}, {0.35f, 0.35f, 0.35f}), engine::MeshShape::Sphere);
+    skin->pack = Mesh(*Child(root, "Pack", {0, 1.0f, -0.3f}, {0.45f, 0.5f, 0.2f}), engine::MeshShape::Box);
+
+    engine::GameObject* shadow = Child(root, "ShadowPlane", {0, 0.02f, 0}, {0.8f, 1, 0.8f});
+    auto* blob = Mesh(*shadow, engine::MeshShape::Plane);
+    blob->color = {0, 0, 0, 0.5f};
+    blob->castShadows = false;
+    motor->shadowPlane = shadow;
+    motor->shadowPlaneLayers =
+        ~(engine::LayerBit(CharacterLayers::kPlayer) | engine::LayerBit(CharacterLayers::kBodyPart));
 }
 
 }  // namespace
@@ -46,16 +114,6 @@ engine::MeshRenderer* Part(engine::GameObject& root, const char* name, engine::M
 void RegisterCharacterTemplates(engine::App& app) {
     DataModel* dm = DataModel::instance.in(app);
     if (!dm) return;
-    for (const std::string& id : dm->CharacterTemplateNames()) {
-        app.templates().Register(id, [id](engine::GameObject& root) {
-            root.SetTag("Player");
-            root.AddComponent<net::NetworkView>();
-            root.AddComponent<CharacterMotor>();
-            auto* skin = root.AddComponent<GreyboxSkin>(id);
-            // A 1.8 m figure standing on its origin: unit meshes scaled into place.
-            skin->body = Part(root, "Body", engine::MeshShape::Capsule, {0, 0.75f, 0}, {0.6f, 0.75f, 0.45f});
-            skin->head = Part(root, "Head", engine::MeshShape::Sphere, {0, 1.6f, 0}, {0.35f, 0.35f, 0.35f});
-            skin->pack = Part(root, "Pack", engine::MeshShape::Box, {0, 1.0f, -0.3f}, {0.45f, 0.5f, 0.2f});
-        });
-    }
+    for (const std::string& id : dm->CharacterTemplateNames())
+        app.templates().Register(id, [id](engine::GameObject& root) { BuildCharacter(root, id); });
 }

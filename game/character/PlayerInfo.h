@@ -1,10 +1,17 @@
 #pragma once
 #include <cstdint>
 
-// The health record of a character. Copies start with full hit points and no armor until
-// an update from the owner says otherwise.
+// The health and score record of a character. The owner is its only writer; copies start
+// with full hit points and no armor until an update or a late-joiner snapshot says otherwise.
 struct PlayerInfo {
-    uint8_t hp = 100;
+    uint8_t hp = 100;  // hit points; 0 = dead
     uint8_t armor = 0;
+    uint8_t max_hp = 100;
+    uint8_t MaxArmor = 100;
+    // Counters of the current period.
+    uint8_t deathCount = 0;
+    uint8_t killAssistsCount = 0;
+    int32_t score = 0;
+
     bool IsAlive() const { return hp > 0; }
 };

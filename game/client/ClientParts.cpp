@@ -3,5 +3,6 @@
 void InstallClientParts(GameClient& client) {
     InstallMenuPart(client);
     InstallScreensPart(client);
+    InstallCharacterPart(client);
     InstallKeysPart(client);
 }

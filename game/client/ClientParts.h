@@ -13,5 +13,8 @@ void InstallMenuPart(GameClient& client);
 // The room list's script commands (search, page, pick) and its "rooms" report section.
 void InstallScreensPart(GameClient& client);
 
+// The match input in every map scene, the stick, look, hit and key commands, the character's report keys.
+void InstallCharacterPart(GameClient& client);
+
 // Esc in a match goes back to the menu.
 void InstallKeysPart(GameClient& client);

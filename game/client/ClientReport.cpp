@@ -60,7 +60,12 @@ ordered_json Character(const CharacterMotor& c) {
     j["team"] = ToString(c.team);
     j["pos"] = Vec(c.transform().position());
     j["hp"] = c.playerInfo.hp;
+    j["armor"] = c.playerInfo.armor;
     j["alive"] = c.playerInfo.IsAlive();
+    j["frags"] = c.fragsCount;
+    j["assists"] = c.playerInfo.killAssistsCount;
+    j["deaths"] = c.playerInfo.deathCount;
+    j["score"] = c.playerInfo.score;
     return j;
 }
 
@@ -105,6 +110,10 @@ std::string GameClient::Report() const {
             j["yaw"] = self->transform().eulerAngles().y;
             j["hp"] = self->playerInfo.hp;
             j["armor"] = self->playerInfo.armor;
+            j["frags"] = self->fragsCount;
+            j["assists"] = self->playerInfo.killAssistsCount;
+            j["deaths"] = self->playerInfo.deathCount;
+            j["score"] = self->playerInfo.score;
             j["alive"] = self->playerInfo.IsAlive();
             r["self"] = j;
         }

@@ -36,6 +36,8 @@
 #include "engine/scene/Camera.h"
 #include "game/cameras/SpawnCameraSwitch.h"
 #include "game/cameras/TPSCamera.h"
+#include "game/character/CharacterMotor.h"
+#include "game/input/GameInputController.h"
 
 namespace {
 
@@ -131,10 +133,14 @@ void GameClient::RegisterScenes() {
         eye->AddComponent<SpawnCameraSwitch>();
         engine::StaticGeometryBuilder::BuildStaticColliders(app.world());
     });
-    // Until the game input exists, the look drag is the mouse's movement (y up).
+    // The camera turns with the game input's look drag and tells the character where it looks.
     *TPSCamera::lookDelta = [] {
-        glm::vec2 d = engine::Input::Get().mouseDelta();
-        return glm::vec2(d.x, -d.y);
+        GameInputController* input = GameInputController::instance.get();
+        return input ? input->mouseDelta : glm::vec2(0);
+    };
+    *TPSCamera::lookPointSink = [](glm::vec3 point, CamMode mode) {
+        if (GameController* gc = GameController::instance.get(); gc && gc->OurPlayer)
+            gc->OurPlayer->SetTargetAndLookPoint(point, int(mode));
     };
 
     MatchHooks& hooks = MatchHooks::Get();

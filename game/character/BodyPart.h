@@ -1,0 +1,4 @@
+#pragma once
+#include <cstdint>
+
+enum class BodyPart : uint8_t { Body = 0, Head = 1 };

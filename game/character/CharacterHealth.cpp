@@ -1,0 +1,272 @@
+// Hit points, armor, death, killer and assistant, medicine and respawn. The owner of a
+// character is the single writer of its health: an attacker's client only proposes damage
+// with "DamageRPC", and the owner answers everyone with the result.
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/core/App.h"
+#include "engine/core/DebugLog.h"
+#include "engine/core/Random.h"
+#include "engine/physics/CharacterController.h"
+#include "game/character/ArmorDamage.h"
+#include "game/character/CharacterHooks.h"
+#include "game/character/CharacterMotor.h"
+#include "game/character/DamageReciver2.h"
+#include "game/character/KillCredit.h"
+#include "game/input/GameInputController.h"
+#include "game/match/ArenaScript.h"
+#include "game/match/GameController.h"
+#include "game/match/MatchHooks.h"
+#include "game/match/MultiplayerController.h"
+#include "net/client/NetSession.h"
+#include "net/client/NetworkView.h"
+
+using net::RpcTarget;
+using net::Sender;
+
+namespace {
+
+bool IsBattleRoyale() {
+    const GameMode mode = *MultiplayerController::gameType;
+    return mode == GameMode::BattleRoyalePvP || mode == GameMode::BattleRoyaleTeams;
+}
+
+uint8_t ClampByte(int32_t v) { return uint8_t(std::clamp(v, 0, 255)); }
+
+}  // namespace
+
+void CharacterMotor::RegisterHealthCalls() {
+    net::NetworkView& v = *view_;
+    // Anyone may propose damage; the checks on the sender are the damage's own (below).
+    v.OnRpc("DamageRPC", Sender::Anyone, [this](int16_t dmg, int32_t fromWhom) {
+        std::string why;
+        if (!DamageSenderAllowed(dmg, fromWhom, why)) {
+            app().log().Warning(fmt::format("RPC \"DamageRPC\" on view {} from actor {} dropped: {}", viewId(),
+                                            view_->rpcSender(), why));
+            return;
+        }
+        OnDamageRpc(dmg, fromWhom);
+    });
+    v.OnRpc("UpdateHP_R", Sender::Owner, [this](uint8_t hp, uint8_t armor) {
+        UpdateHP(hp);
+        UpdateArmor(armor);
+    });
+    v.OnRpc("UpdateHP_R2_0", Sender::Owner,
+            [this](uint8_t hp, uint8_t armor, int32_t killer, int32_t assistant, uint8_t anim) {
+                OnDeathRpc(hp, armor, killer, assistant, anim);
+            });
+    v.OnRpc("UpdateHP_R2", Sender::Owner,
+            [this](uint8_t hp, uint8_t armor, int32_t killer, int32_t assistant, uint8_t anim,
+                   std::vector<uint8_t> guns, uint8_t grenades, uint8_t meds) {
+                OnDeathRpc(hp, armor, killer, assistant, anim);
+                if (auto& f = CharacterHooks::Get().dropLoot) f(*this, guns, grenades != 0, meds);
+            });
+    v.OnRpc("ApplyMedsR", Sender::Owner, [this]() {
+        CharacterHooks& hooks = CharacterHooks::Get();
+        if (hooks.healingEffect) hooks.healingEffect(*this);
+        if (!isMine()) return;
+        if (hooks.playSound) hooks.playSound(*this, "meds");
+        const int hp = std::min<int>(playerInfo.hp + kMedicineHeal, playerInfo.max_hp);
+        view_->Rpc("UpdateHP_R", RpcTarget::All, uint8_t(hp), playerInfo.armor);
+    });
+    v.OnRpc("RespawnRPC", Sender::Owner, [this]() { OnRespawnRpc(); });
+    v.OnRpc("OutFromPauseModeRPC", Sender::Owner, [this]() {
+        CharacterHooks& hooks = CharacterHooks::Get();
+        if (hooks.respawnAnimation) hooks.respawnAnimation(*this);
+        if (hooks.onRespawnWeapons) hooks.onRespawnWeapons(*this);
+    });
+}
+
+// A shot names its shooter's view: only that view's controller may claim it. Damage from
+// nobody (0) or none (negative), as damage zones send, comes only from the master client
+// or from the victim's own client.
+bool CharacterMotor::DamageSenderAllowed(int16_t dmg, int32_t fromWhom, std::string& whyNot) const {
+    if (dmg <= 0) {
+        whyNot = fmt::format("damage {} is not positive", dmg);
+        return false;
+    }
+    net::NetSession* s = net::NetSession::Get();
+    if (!s || !s->inRoom()) return true;  // alone: every call is our own
+    const int32_t sender = view_->rpcSender();
+    if (fromWhom > 0) {
+        const net::NetworkView* attacker = s->FindView(fromWhom);
+        if (attacker && attacker->controllerActor() == sender) return true;
+        whyNot = attacker ? fmt::format("attacker view {} is not the sender's", fromWhom)
+                          : fmt::format("no attacker view {}", fromWhom);
+        return false;
+    }
+    if (sender == s->masterActor() || sender == view_->controllerActor()) return true;
+    whyNot = fmt::format("damage from nobody ({}) only comes from the master or the victim's client", fromWhom);
+    return false;
+}
+
+void CharacterMotor::ApplyDamage(float val, int32_t fromWhom) {
+    if (IsBattleRoyale())
+        if (auto& waiting = MatchHooks::Get().battleRoyaleLobbyWaiting; waiting && waiting()) return;
+    if (team != TeamID::None)
+        if (GameController* gc = GameController::instance.get())
+            if (CharacterMotor* attacker = gc->GetPlayerByPVID(fromWhom); attacker && attacker->team == team) return;
+    if (!IsAlive() || !view_) return;
+    if (!std::isfinite(val)) return;
+    const int16_t dmg = int16_t(std::clamp<double>(std::trunc(double(val)), -32768, 32767));
+    if (dmg <= 0) return;  // the owner would refuse it
+    const int32_t owner = view_->controllerActor();
+    // Alone in no room the owner is this client: the call runs here.
+    view_->Rpc("DamageRPC", owner != 0 ? net::RpcRecipient::Player(owner) : net::RpcRecipient(RpcTarget::All),
+               dmg, fromWhom);
+}
+
+void CharacterMotor::OnDamageRpc(int16_t dmg, int32_t fromWhom) {
+    if (!isMine() || !IsAlive()) return;
+    RecordDamager(damagers, fromWhom, dmg);
+    const HealthAfterHit after = AbsorbHit(playerInfo.hp, playerInfo.armor, dmg);
+    DamagedBySomeone.Invoke(this, fromWhom);
+    if (after.hp > 0) {
+        view_->Rpc("UpdateHP_R", RpcTarget::All, after.hp, after.armor);
+        return;
+    }
+    // The killer is the attacker of the killing hit, the assistant the largest other
+    // damager with half the hit points or more.
+    const KillCredit credit = ChooseKillCredit(damagers, fromWhom, playerInfo.max_hp / 2);
+    const uint8_t anim = uint8_t(app().random().Range(0, kDeathAnimCounts));
+    if (credit.killer != 0) {
+        auto it = std::find_if(myKillers.begin(), myKillers.end(),
+                               [&](const MyKiller& k) { return k.id == credit.killer; });
+        if (it == myKillers.end())
+            myKillers.push_back({credit.killer, 1});
+        else
+            ++it->killsCount;
+    }
+    if (IsBattleRoyale()) {
+        CharacterHooks& hooks = CharacterHooks::Get();
+        std::vector<uint8_t> guns = hooks.droppedGuns ? hooks.droppedGuns(*this) : std::vector<uint8_t>{};
+        view_->Rpc("UpdateHP_R2", RpcTarget::All, after.hp, after.armor, credit.killer, credit.assistant, anim, guns,
+                   uint8_t(supplies.grenades > 3 ? 1 : 0), ClampByte(supplies.medicine));
+    } else {
+        view_->Rpc("UpdateHP_R2_0", RpcTarget::All, after.hp, after.armor, credit.killer, credit.assistant, anim);
+    }
+}
+
+void CharacterMotor::OnDeathRpc(uint8_t hp, uint8_t armor, int32_t killer, int32_t assistant, uint8_t anim) {
+    deathAnimIndex = anim;
+    UpdateHP(hp);
+    UpdateArmor(armor);
+    GameController* gc = GameController::instance.get();
+    LastKiller = gc && killer != 0 ? gc->GetPlayerByPVID(killer) : nullptr;
+    if (auto& f = CharacterHooks::Get().writeFragMsg) f(killer, viewId());
+    if (gc) gc->HandleSomePlayerKilled(this, killer, assistant);
+}
+
+void CharacterMotor::UpdateHP(uint8_t newHP) {
+    const bool wasAlive = playerInfo.IsAlive();
+    playerInfo.hp = newHP;
+    if (wasAlive && newHP == 0) OnDie();
+    if (isMine())
+        if (auto& f = CharacterHooks::Get().showHealth) f(*this, playerInfo.hp, playerInfo.armor);
+}
+
+void CharacterMotor::UpdateArmor(uint8_t newVal) {
+    playerInfo.armor = newVal;
+    if (isMine())
+        if (auto& f = CharacterHooks::Get().showHealth) f(*this, playerInfo.hp, playerInfo.armor);
+}
+
+void CharacterMotor::OnDie() {
+    CharacterHooks& hooks = CharacterHooks::Get();
+    if (isInCar) {
+        if (hooks.leaveVehicleLocally) hooks.leaveVehicleLocally(*this);
+        if (isMine() && hooks.switcherFootMode) hooks.switcherFootMode(*this);
+    }
+    if (hooks.stopShooting) hooks.stopShooting(*this);
+    if (isMine()) {
+        if (hooks.resetAmmo) hooks.resetAmmo(*this);
+        if (GameInputController* input = GameInputController::instance.get()) input->StopAll();
+        moveNormalDir = {0, 0};
+        if (hooks.showFullBody) hooks.showFullBody(*this, true);
+    } else if (characterController) {
+        characterController->SetEnabled(false);
+    }
+    if (hooks.deathAnimation) hooks.deathAnimation(*this, deathAnimIndex);
+    if (hooks.playSound) hooks.playSound(*this, fmt::format("death{}", app().random().Range(0, 3)));
+    PlayerCrashed.Invoke(this);
+    isNowShooting = false;
+    if (hooks.showNamePlate) hooks.showNamePlate(*this, false);
+}
+
+void CharacterMotor::ApplyHeal(float val) {
+    if (!isMine() || !view_) return;
+    if (playerInfo.hp >= playerInfo.max_hp || !std::isfinite(val)) return;
+    const double add = std::floor(double(val));
+    if (add <= 0) return;
+    const uint8_t hp = uint8_t(std::min<double>(playerInfo.hp + add, playerInfo.max_hp));
+    view_->Rpc("UpdateHP_R", RpcTarget::All, hp, playerInfo.armor);
+}
+
+void CharacterMotor::ApplyMedicine() {
+    if (!isMine() || !view_) return;
+    const double now = app().time().time;
+    if (now - lastMedicineTime < kMedicineCooldownSeconds) return;
+    if (playerInfo.hp >= playerInfo.max_hp || !IsAlive()) return;
+    if (supplies.medicine <= 0) return;
+    --supplies.medicine;
+    lastMedicineTime = now;
+    view_->Rpc("ApplyMedsR", RpcTarget::All);
+}
+
+void CharacterMotor::Respawn() {
+    if (!isMine() || !view_) return;
+    damagers.clear();
+    view_->Rpc("RespawnRPC", RpcTarget::All);
+    CharacterHooks& hooks = CharacterHooks::Get();
+    if (hooks.resetAmmo) hooks.resetAmmo(*this);
+    if (hooks.switcherOnRespawn) hooks.switcherOnRespawn(*this);
+}
+
+void CharacterMotor::OnRespawnRpc() {
+    CharacterHooks& hooks = CharacterHooks::Get();
+    if (!isInCar && hooks.showFullBody) hooks.showFullBody(*this, !isMine());
+    LastKiller.reset();
+    if (hooks.respawnAnimation) hooks.respawnAnimation(*this);
+    if (characterController) characterController->SetEnabled(true);
+    if (isMine()) {
+        ArenaScript* arena = ArenaScript::instance.get();
+        if (engine::Transform* point = arena ? arena->GetRespawnPoint(team) : nullptr) {
+            MoveTo(point->position(), point->rotation());
+            spawnPosition = point->position();
+        }
+        vertVelocity = 0;
+        timeInAir = 0;
+    }
+    if (hooks.onRespawnWeapons) hooks.onRespawnWeapons(*this);
+    PlayerRespawned.Invoke(this);
+    if (isMine()) {
+        if (DamageReciver2* root = rootReceiver())
+            root->Heal(playerInfo.max_hp);
+        else
+            ApplyHeal(playerInfo.max_hp);
+    }
+    if (hooks.showNamePlate) hooks.showNamePlate(*this, true);
+}
+
+void CharacterMotor::OnRestartMatch() {
+    if (!isMine() || !view_) return;
+    CharacterHooks& hooks = CharacterHooks::Get();
+    if (!isInCar && hooks.switcherLeavePause) hooks.switcherLeavePause(*this);
+    view_->Rpc("OutFromPauseModeRPC", RpcTarget::All);
+    Respawn();
+    if (hooks.onRestartWeapons) hooks.onRestartWeapons(*this);
+}
+
+void CharacterMotor::OnMatchFinished() {
+    CharacterHooks& hooks = CharacterHooks::Get();
+    if (hooks.stopShooting) hooks.stopShooting(*this);
+    if (hooks.pausePose) hooks.pausePose(*this);
+    if (!isMine() || IsBattleRoyale()) return;
+    if (isInCar && hooks.leaveVehicle) hooks.leaveVehicle(*this);
+    ArenaScript* arena = ArenaScript::instance.get();
+    if (engine::Transform* point = arena ? arena->GetRespawnPoint(team) : nullptr) MoveTo(point->position());
+    if (hooks.switcherOnMatchFinished) hooks.switcherOnMatchFinished(*this);
+    Invoke([this] { ResetFragsCount(); }, 0.5);
+}

@@ -1,0 +1,210 @@
+// Walking, gravity, jumping, turning, falling off the map, spawn-point moves and pickups.
+// Movement runs only on the owning client; copies move from the stream.
+#include <cmath>
+
+#include "engine/core/App.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "game/character/CharacterHooks.h"
+#include "game/character/CharacterMotor.h"
+#include "game/character/JetPack.h"
+#include "game/match/ArenaScript.h"
+#include "game/match/GameController.h"
+#include "game/match/MultiplayerController.h"
+#include "net/client/NetworkView.h"
+
+namespace {
+
+constexpr int kJumpChecks = 10;        // a jump pressed up to 9 frames before landing still happens
+constexpr float kBounceSpeed = 2;      // still rising this fast after landing: jump again
+constexpr float kBounceAirSeconds = 0.2f;
+constexpr float kLandingSpeed = -1;    // a slower downward speed keeps pushing onto the ground
+constexpr float kTurnDoneDegrees = 1;
+constexpr int kTPSnear = 1;            // the near third-person camera always turns the body
+constexpr float kArmorPickup = 50;
+
+float Yaw(const engine::Transform& t) { return t.eulerAngles().y; }
+
+// Signed shortest turn from one yaw to another, in -180..180: a turn always ends.
+float DeltaAngle(float from, float to) {
+    float d = std::fmod(to - from, 360.0f);
+    if (d > 180) d -= 360;
+    if (d < -180) d += 360;
+    return d;
+}
+
+float YawTowards(glm::vec3 from, glm::vec3 to) {
+    const glm::vec3 d = to - from;
+    return glm::degrees(std::atan2(d.x, d.z));
+}
+
+}  // namespace
+
+bool CharacterMotor::IsGrounded() const { return characterController && characterController->isGrounded(); }
+
+void CharacterMotor::MoveOwner(float dt) {
+    // A stick that starts moving turns the body towards the aim point first.
+    if ((prevVelocityX == 0 && moveNormalDir.x != 0) || (prevVelocityY == 0 && moveNormalDir.y != 0))
+        RotateToTargetPoint();
+    prevVelocityX = moveNormalDir.x;
+    prevVelocityY = moveNormalDir.y;
+
+    if (vertVelocity > kBounceSpeed && timeInAir > kBounceAirSeconds) StartRoutine(JumpRoutine());
+
+    if (IsGrounded()) {
+        timeInAir = 0;
+        if (vertVelocity < kLandingSpeed && !isJetFlying) vertVelocity = 0;
+    } else {
+        timeInAir += dt;
+    }
+    if (!isJetFlying) vertVelocity = std::max(vertVelocity - gravity * dt, -MAX_NEGATIVE_SPEED_VALUE);
+
+    if (transform().position().y < kFallRespawnHeight) RespawnAfterFall();
+
+    if (isInCar || !characterController || !characterController->isActiveAndEnabled()) return;
+    // Not normalised: half a stick walks at half speed. A dead character only falls.
+    const glm::vec2 stick = IsAlive() ? moveNormalDir : glm::vec2(0);
+    const glm::vec3 d = transform().rotation() * glm::vec3(stick.x, 0, stick.y);
+    bufMoveDir = {d.x * currentSpeed, vertVelocity, d.z * currentSpeed};
+    characterController->Move(bufMoveDir * dt);
+}
+
+void CharacterMotor::Jump() { StartRoutine(JumpRoutine()); }
+
+engine::Routine CharacterMotor::JumpRoutine() {
+    for (int i = 0; i < kJumpChecks; ++i) {
+        if (IsGrounded()) {
+            vertVelocity = jumpSpeed;
+            if (auto& f = CharacterHooks::Get().jumpAnimation) f(*this);
+            co_return;
+        }
+        co_await engine::NextFrame();
+    }
+}
+
+void CharacterMotor::SetTargetAndLookPoint(glm::vec3 point, int camMode) {
+    TargetAndLookPoint = point;
+    hasAimPoint_ = true;
+    const bool moving = characterController && glm::length(characterController->velocity()) > 0;
+    if (moving || camMode == kTPSnear || isNowShooting)
+        transform().SetEulerAngles({0, YawTowards(transform().position(), point), 0});
+}
+
+void CharacterMotor::RotateToTargetPoint(std::function<void()> actionOnRotationComplete) {
+    if (turnRoutine_ != 0) StopRoutine(turnRoutine_);
+    turnRoutine_ = StartRoutine(TurnRoutine(std::move(actionOnRotationComplete)));
+}
+
+engine::Routine CharacterMotor::TurnRoutine(std::function<void()> done) {
+    GameController* gc = GameController::instance.get();
+    if (gc && gc->cameraMode == CameraMode::FPS) co_return;  // the first-person camera turns the body
+    if (hasAimPoint_) {
+        const float target = YawTowards(transform().position(), TargetAndLookPoint);
+        float delta = DeltaAngle(Yaw(transform()), target);
+        while (std::abs(delta) > kTurnDoneDegrees) {
+            const float step = std::min(std::abs(delta), kTurnDegreesPerSecond * float(app().time().deltaTime));
+            const float yaw = Yaw(transform()) + (delta > 0 ? step : -step);
+            transform().SetEulerAngles({0, yaw, 0});
+            delta = DeltaAngle(yaw, target);
+            isInRotatingState = true;
+            co_await engine::NextFrame();
+        }
+    }
+    isInRotatingState = false;
+    turnRoutine_ = 0;
+    if (done) done();
+}
+
+float CharacterMotor::HorizontalDeltaAngleToTarget() const {
+    return std::abs(DeltaAngle(Yaw(transform()), YawTowards(transform().position(), TargetAndLookPoint)));
+}
+
+uint8_t CharacterMotor::GetRunAnimIndex() const {
+    if (!isMine()) return runAnimIndex;
+    if (moveNormalDir.y > 0) return 2;
+    if (moveNormalDir.y < 0) return 0;
+    return moveNormalDir.x != 0 ? 2 : 1;
+}
+
+void CharacterMotor::MoveTo(glm::vec3 position) { transform().SetPosition(position); }
+
+void CharacterMotor::MoveTo(glm::vec3 position, glm::quat rotation) {
+    transform().SetPositionAndRotation(position, rotation);
+}
+
+void CharacterMotor::RespawnAfterFall() {
+    ArenaScript* arena = ArenaScript::instance.get();
+    if (engine::Transform* point = arena ? arena->GetRespawnPoint(team) : nullptr) MoveTo(point->position());
+}
+
+void CharacterMotor::GoToSpawnPoint() {
+    if (!isMine()) return;
+    ArenaScript* arena = ArenaScript::instance.get();
+    if (!arena) return;
+    const GameMode mode = *MultiplayerController::gameType;
+    const bool teamPoints = mode == GameMode::TeamFight || mode == GameMode::CaptureFlag || mode == GameMode::PlantBomb;
+    engine::Transform* point = teamPoints ? arena->GetRespawnPoint(team) : arena->GetRandomRespawnPoint();
+    if (point) MoveTo(point->position(), point->rotation());
+}
+
+void CharacterMotor::OnTriggerEnter(engine::Collider& other) {
+    if (IsAlive()) PickUp(other);
+}
+
+void CharacterMotor::OnTriggerExit(engine::Collider& other) {
+    const std::string& tag = other.gameObject().tag();
+    const bool sensor = tag == "CarSensTrigger" || tag == "MotoSensTrigger" || tag == "HeliSensTrigger" ||
+                        tag == "HorseSensTrigger" || tag == "PlaneSensTrigger";
+    if (sensor && isMine())
+        if (auto& f = CharacterHooks::Get().vehicleSensor) f(*this, tag, false);
+}
+
+// The effects run on the owning client only; the pickup is consumed on every client that
+// sees the character touch it, so it disappears everywhere.
+void CharacterMotor::PickUp(engine::Collider& trigger) {
+    CharacterHooks& hooks = CharacterHooks::Get();
+    const std::string& tag = trigger.gameObject().tag();
+    const bool mine = isMine();
+    auto fire = [&] {
+        if (hooks.firePickup) hooks.firePickup(trigger);
+    };
+    auto ownSound = [&](const char* sound) {
+        if (mine && hooks.playSound) hooks.playSound(*this, sound);
+    };
+
+    if (tag == "JPFuel") {
+        if (mine && myJetPack) myJetPack->AddFuel(10);
+    } else if (tag == "Armor") {
+        if (mine) {
+            if (playerInfo.armor >= playerInfo.MaxArmor) return;  // full: the pickup stays
+            ownSound("armor");
+            const uint8_t armor = uint8_t(std::min<float>(playerInfo.armor + kArmorPickup, playerInfo.MaxArmor));
+            if (view_) view_->Rpc("UpdateHP_R", net::RpcTarget::All, playerInfo.hp, armor);
+        }
+        fire();
+    } else if (tag == "LootGun") {
+        if (mine && hooks.onFindedGun) hooks.onFindedGun(*this, trigger);
+        ownSound("gun");
+        fire();
+    } else if (tag == "Meds") {
+        if (mine) ++supplies.medicine;
+        ownSound("meds_pickup");
+        fire();
+    } else if (tag == "MissilesLoot") {
+        if (mine) supplies.missiles += 5;
+        fire();
+    } else if (tag == "GunBullets") {
+        if (mine) supplies.bullets += 30;
+        fire();
+    } else if (tag == "GrenadesLoot") {
+        if (mine) supplies.grenades += 3;
+        fire();
+        if (hooks.playSound) hooks.playSound(*this, "grenades_pickup");
+    } else if (tag == "CarSensTrigger" || tag == "MotoSensTrigger" || tag == "HeliSensTrigger" ||
+               tag == "HorseSensTrigger" || tag == "PlaneSensTrigger") {
+        if (mine && hooks.vehicleSensor) hooks.vehicleSensor(*this, tag, true);
+    } else if (tag == "CaseA" || tag == "CaseB") {
+        const bool other = (tag == "CaseA" && team == TeamID::TeamB) || (tag == "CaseB" && team == TeamID::TeamA);
+        if (mine && other && hooks.touchCase) hooks.touchCase(*this, tag);
+    }
+}

@@ -1,0 +1,8 @@
+#pragma once
+#include <cstdint>
+
+// A character that killed the local one, and how often (for the revenge event).
+struct MyKiller {
+    int32_t id = 0;
+    int32_t killsCount = 0;
+};

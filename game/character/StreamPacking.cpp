@@ -1,0 +1,7 @@
+#include "game/character/StreamPacking.h"
+
+#include "game/util/GeneralUtils.h"
+
+int16_t StreamPacking::PackPosition(float units) { return GeneralUtils::ShortIt(units * kPositionScale); }
+
+uint8_t StreamPacking::PackAngle(float degrees) { return GeneralUtils::ByteIt(degrees * kAngleScale); }

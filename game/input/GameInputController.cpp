@@ -1,0 +1,247 @@
+#include "game/input/GameInputController.h"
+
+#include <algorithm>
+
+#include "engine/core/App.h"
+#include "engine/input/Input.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UIElement.h"
+#include "engine/ui/UIRoot.h"
+#include "game/character/CharacterMotor.h"
+#include "game/input/InputHooks.h"
+#include "game/input/JoystickController.h"
+#include "game/match/GameController.h"
+
+namespace {
+// A swipe across the whole screen turns the view this far; through the scope, much less.
+constexpr float kNormalSweepDegrees = 320;
+constexpr float kScopeSweepDegrees = 50;
+constexpr int kMouseFinger = 1;
+}  // namespace
+
+void GameInputController::Awake() { touchInput = GameController::isMobile; }
+
+void GameInputController::Start() {
+    instance.Set(this);
+    if (myJoystick) myJoystick->myInputListener = this;
+    EnterSniperMode(false);
+    // Auto-shoot as stored: absent means off.
+    SetAutoshootEnabled(app().store().GetInt(kAutoshootKey, 0) == 1);
+    if (engine::Toggle* t = autoshootToggle.get()) t->SetIsOnWithoutNotify(autoshootEnabled_);
+    if (engine::UIElement* b = shootNormalBtn.get()) b->SetVisible(!autoshootEnabled_);
+    matchFinishedSub_ = GameController::MatchFinished->Subscribe([this] { StopAll(); });
+}
+
+void GameInputController::OnDestroy() {
+    GameController::MatchFinished->Unsubscribe(matchFinishedSub_);
+    instance.Release(this);
+}
+
+void GameInputController::Update() {
+    UpdateMouseDeltaMove();
+    if (!touchInput) DesktopKeys();
+}
+
+CharacterMotor* GameInputController::OurPlayer() const {
+    GameController* gc = GameController::instance.get();
+    return gc ? gc->OurPlayer : nullptr;
+}
+
+void GameInputController::SetAutoshootEnabled(bool on) {
+    autoshootEnabled_ = on;
+    AutoshootToggled->Invoke(on);
+}
+
+void GameInputController::SetDelta(glm::vec2 delta) {
+    joystickDelta = delta;
+    if (CharacterMotor* p = OurPlayer()) p->moveNormalDir = delta;
+}
+
+// ---- the look finger ------------------------------------------------------------------------
+
+bool GameInputController::PointerPosition(int finger, glm::vec3& out) const {
+    engine::Input& input = engine::Input::Of(app());
+    if (!touchInput) {
+        if (finger != kMouseFinger) return false;
+        out = {input.mousePosition(), 0};
+        return true;
+    }
+    const engine::Touch* t = input.FindTouch(finger);
+    if (!t) return false;
+    out = {t->position, 0};
+    return true;
+}
+
+void GameInputController::GeneralListenerAreaTouchDown() {
+    engine::Input& input = engine::Input::Of(app());
+    if (touchInput) {
+        // Of several fingers that came down this frame, the last one wins.
+        for (const engine::Touch& t : input.touches())
+            if (t.phase == engine::TouchPhase::Began) {
+                fingerId = t.fingerId;
+                curTouchPos = prevTouchPos = startTouchPos = {t.position, 0};
+            }
+    } else {
+        fingerId = kMouseFinger;
+        curTouchPos = prevTouchPos = startTouchPos = {input.mousePosition(), 0};
+    }
+    RotationStarted->Invoke();
+}
+
+void GameInputController::GeneralListenerAreaTouchUp() {
+    if (touchInput) {
+        if (engine::Input::Of(app()).FindTouch(fingerId)) fingerId = -1;
+    } else {
+        fingerId = -1;
+    }
+    prevTouchPos = curTouchPos;
+    baseMoveOffset = moveOffset;
+    RotationFinished->Invoke();
+}
+
+void GameInputController::UpdateMouseDeltaMove() {
+    if (fingerId == -1) return;
+    glm::vec3 at;
+    if (PointerPosition(fingerId, at)) {
+        prevTouchPos = curTouchPos;
+        curTouchPos = at;
+    } else if (!touchInput) {
+        mouseDelta = {0, 0};
+        return;
+    }
+    // Dragging on past a pitch limit moves the anchor along, so the view answers the first
+    // pixel back. Screen y grows downward; the look counts up as positive.
+    if ((moveOffset.y >= kPitchMax && mouseDelta.y > 0) || (moveOffset.y <= kPitchMin && mouseDelta.y < 0)) {
+        baseMoveOffset.y = moveOffset.y;
+        startTouchPos.y = curTouchPos.y;
+    }
+    moveOffset.x = (curTouchPos.x - startTouchPos.x) * inwWidthGrad + baseMoveOffset.x;
+    moveOffset.y = (startTouchPos.y - curTouchPos.y) * inwHeightGrad + baseMoveOffset.y;
+    mouseDelta = {curTouchPos.x - prevTouchPos.x, prevTouchPos.y - curTouchPos.y};
+    moveOffset.y = std::clamp(moveOffset.y, kPitchMin, kPitchMax);
+}
+
+void GameInputController::EnterSniperMode(bool enter) {
+    const glm::vec2 screen = engine::UIRoot::Of(app()).screenSize();
+    const float w = std::max(screen.x, 1.0f), h = std::max(screen.y, 1.0f);
+    if (enter) {
+        inwWidthGrad = kScopeSweepDegrees / w;
+        inwHeightGrad = kScopeSweepDegrees / h;
+    } else {
+        inwWidthGrad = kNormalSweepDegrees / w;
+        inwHeightGrad = (h / w * kNormalSweepDegrees) / h;
+    }
+}
+
+void GameInputController::StopAll() {
+    GeneralListenerAreaTouchUp();
+    if (myJoystick) myJoystick->StopActions();
+    curTouchPos = prevTouchPos = {0, 0, 0};
+    fingerId = -1;
+    moveOffset = baseMoveOffset = {0, 0};
+    mouseFiring_ = mouseLooking_ = false;
+}
+
+// ---- buttons ------------------------------------------------------------------------------
+
+void GameInputController::ShootBtnDown() {
+    GeneralListenerAreaTouchDown();
+    if (shootBtnMode == ShootBtnMode::ShootOnDown)
+        if (CharacterMotor* p = OurPlayer()) p->StartShoot(0);
+}
+
+void GameInputController::ShootBtnUp() {
+    GeneralListenerAreaTouchUp();
+    CharacterMotor* p = OurPlayer();
+    if (!p) return;
+    if (shootBtnMode == ShootBtnMode::ShootOnUp) p->StartShoot(0);
+    p->StopShooting();
+}
+
+void GameInputController::ShootBtnUp(float holdDuration) {
+    GeneralListenerAreaTouchUp();
+    if (CharacterMotor* p = OurPlayer()) p->StartShoot(holdDuration);
+}
+
+void GameInputController::OnJumpBtn() {
+    if (CharacterMotor* p = OurPlayer()) p->Jump();
+}
+
+namespace {
+void OnPlayer(CharacterMotor* p, const InputHooks::Of& hook) {
+    if (p && hook) hook(*p);
+}
+void Call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+}  // namespace
+
+void GameInputController::GrenadeThrowBtnClick() { OnPlayer(OurPlayer(), InputHooks::Get().throwGrenade); }
+void GameInputController::SmokeGrenadeThrowBtnClick() { OnPlayer(OurPlayer(), InputHooks::Get().throwSmokeGrenade); }
+void GameInputController::MolotovThrowBtnClick() { OnPlayer(OurPlayer(), InputHooks::Get().throwMolotov); }
+void GameInputController::ReloadBtnClick() { OnPlayer(OurPlayer(), InputHooks::Get().reload); }
+void GameInputController::OnInvObjInteractBtn() { OnPlayer(OurPlayer(), InputHooks::Get().interactWithItemInFront); }
+void GameInputController::EnterCarBtnClick() { Call(InputHooks::Get().enterCar); }
+void GameInputController::LeaveCarBtnClick() { Call(InputHooks::Get().getOutFromCar); }
+void GameInputController::EnterSniperModeBtnClick() { Call(InputHooks::Get().toggleSniperMode); }
+void GameInputController::SwitchToSniperMode() { Call(InputHooks::Get().switchCameraToSniperMode); }
+void GameInputController::OnToggleCamerasBtnTap() { Call(InputHooks::Get().toggleCameras); }
+void GameInputController::ChangeCameraType() { Call(InputHooks::Get().changeCameraType); }
+
+void GameInputController::ApplyMedicine() {
+    if (CharacterMotor* p = OurPlayer()) p->ApplyMedicine();
+}
+
+void GameInputController::OnAutoshootToggle(engine::Toggle& toggle) {
+    SetAutoshootEnabled(toggle.isOn());
+    app().store().SetInt(kAutoshootKey, autoshootEnabled_ ? 1 : 0);
+    if (engine::UIElement* b = shootNormalBtn.get()) b->SetVisible(!autoshootEnabled_);
+}
+
+void GameInputController::ShowInvObjInteractBtn(bool show) {
+    engine::UIElement* b = InvObjInteractBtn.get();
+    if (b && b->visible() != show) b->SetVisible(show);
+}
+
+void GameInputController::ShowSniperModeBtn(bool show) {
+    if (engine::UIElement* b = sniperModeBtn.get()) b->SetVisible(show);
+}
+
+// ---- the desktop's keys -------------------------------------------------------------------
+
+// WASD walk (the stick reads the axes), the mouse looks while a button is held, left
+// fires, right only looks, space jumps, R reloads, 1-9 and the wheel pick weapons, E
+// interacts, Esc pauses. A click on a HUD control is that control's, not a shot.
+void GameInputController::DesktopKeys() {
+    using engine::KeyCode;
+    engine::Input& input = engine::Input::Of(app());
+    // The look and stick areas lie under everything; a click there is the game's.
+    const engine::Selectable* hit = engine::UIRoot::Of(app()).HitTest(input.mousePosition());
+    const bool overUi = hit && hit->id() != "look_area" && hit->id() != "stick_area";
+    if (input.GetMouseButtonDown(0) && !overUi && !mouseLooking_) {
+        mouseFiring_ = true;
+        ShootBtnDown();
+    } else if (input.GetMouseButtonUp(0) && mouseFiring_) {
+        mouseFiring_ = false;
+        ShootBtnUp();
+    }
+    if (input.GetMouseButtonDown(1) && !overUi && !mouseFiring_) {
+        mouseLooking_ = true;
+        GeneralListenerAreaTouchDown();
+    } else if (input.GetMouseButtonUp(1) && mouseLooking_) {
+        mouseLooking_ = false;
+        GeneralListenerAreaTouchUp();
+    }
+    if (input.GetKeyDown(KeyCode::Space)) OnJumpBtn();
+    if (input.GetKeyDown(KeyCode::R)) ReloadBtnClick();
+    if (input.GetKeyDown(KeyCode::E)) OnInvObjInteractBtn();
+    if (input.GetKeyDown(KeyCode::Escape)) Call(InputHooks::Get().pause);
+    CharacterMotor* p = OurPlayer();
+    if (!p) return;
+    for (int i = 0; i < 9; ++i)
+        if (input.GetKeyDown(KeyCode(int(KeyCode::Alpha1) + i))) p->SelectWeapon(uint8_t(i));
+    const float wheel = input.mouseScrollDelta().y;
+    if (wheel != 0) p->SelectNextWeapon(wheel > 0 ? 1 : -1);
+}

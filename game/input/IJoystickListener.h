@@ -1,0 +1,9 @@
+#pragma once
+#include <glm/vec2.hpp>
+
+// The one receiver of a stick's direction, told every frame.
+class IJoystickListener {
+public:
+    virtual ~IJoystickListener() = default;
+    virtual void SetDelta(glm::vec2 delta) = 0;
+};

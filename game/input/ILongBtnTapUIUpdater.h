@@ -1,0 +1,8 @@
+#pragma once
+
+// Shows how far a long tap has come: 0..1, and a little beyond at the end.
+class ILongBtnTapUIUpdater {
+public:
+    virtual ~ILongBtnTapUIUpdater() = default;
+    virtual void SetValue(float value) = 0;
+};

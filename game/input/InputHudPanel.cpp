@@ -1,0 +1,97 @@
+#include "game/input/InputHudPanel.h"
+
+#include "engine/core/App.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UIView.h"
+#include "game/character/CharacterMotor.h"
+#include "game/input/GameInputController.h"
+#include "game/input/JoystickController.h"
+#include "game/match/GameController.h"
+#include "game/match/MultiplayerController.h"
+
+namespace {
+engine::Button* RoundButton(engine::Panel& hud, const char* id, const char* text, glm::vec2 fromBottomRight) {
+    auto* b = hud.Add<engine::Button>(id, text);
+    b->layout = engine::UILayout::At({1, 1}, -fromBottomRight, {110, 110});
+    return b;
+}
+}  // namespace
+
+void InputHudPanel::Awake() {
+    auto* input = GetComponent<GameInputController>();
+    auto* stick = GetComponent<JoystickController>();
+    auto* view = GetComponent<engine::UIView>();
+    if (!view) view = gameObject().AddComponent<engine::UIView>("InputHud");
+    engine::Panel& hud = view->panel();
+    hud.color = {0, 0, 0, 0};
+    hud.SetVisible(false);
+    hud_ = &hud;
+
+    // Later children lie on top: the look area first, under everything.
+    auto* look = hud.Add<engine::Selectable>("look_area");
+    look->layout = engine::UILayout::Fill();
+    auto* stickArea = hud.Add<engine::Selectable>("stick_area");
+    stickArea->layout = {{0, 0.4f}, {0.4f, 1}, {0, 0}, {0, 0}, {0, 0}};
+    auto* base = stickArea->Add<engine::Image>("stick_base");
+    base->layout = engine::UILayout::At({0, 0}, {0, 0}, {200, 200});
+    auto* knob = base->Add<engine::Image>("stick_knob");
+    knob->layout = engine::UILayout::At({0.5f, 0.5f}, {0, 0}, {80, 80});
+
+    auto* fire = RoundButton(hud, "fire", "Fire", {60, 200});
+    auto* jump = RoundButton(hud, "jump", "Jump", {200, 80});
+    auto* reload = RoundButton(hud, "reload", "Reload", {60, 340});
+    auto* medicine = RoundButton(hud, "medicine", "Meds", {340, 80});
+    auto* interact = RoundButton(hud, "interact", "Use", {200, 340});
+    interact->SetVisible(false);  // shown when something in front can be used
+    auto* autoshoot = hud.Add<engine::Toggle>("autoshoot");
+    autoshoot->layout = engine::UILayout::At({1, 0}, {-80, 40}, {120, 50});
+    auto* respawn = hud.Add<engine::Button>("respawn", "Continue");
+    respawn->layout = engine::UILayout::At({0.5f, 0.5f}, {0, 120}, {300, 80});
+    respawn->SetVisible(false);
+    respawn->onClick += [] {
+        GameController* gc = GameController::instance.get();
+        if (gc && gc->OurPlayer && !gc->OurPlayer->IsAlive()) gc->OurPlayer->Respawn();
+    };
+    respawn_ = respawn;
+
+    if (stick) {
+        stick->joystickSensestiveArea = stickArea;
+        stick->joystickRect = base;
+        stick->joystickPoint = knob;
+        stickArea->onPress += [stick] { stick->OnTouchDown(); };
+        stickArea->onRelease += [stick] { stick->OnTouchUp(); };
+    }
+    if (!input) return;
+    input->myJoystick = stick;
+    input->shootNormalBtn = fire;
+    input->InvObjInteractBtn = interact;
+    input->autoshootToggle = autoshoot;
+    look->onPress += [input] { input->GeneralListenerAreaTouchDown(); };
+    look->onRelease += [input] { input->GeneralListenerAreaTouchUp(); };
+    fire->onPress += [input] { input->ShootBtnDown(); };
+    fire->onRelease += [input] { input->ShootBtnUp(); };
+    jump->onPress += [input] { input->OnJumpBtn(); };
+    jump->onRelease += [input] { input->OnJumpBtnUp(); };
+    reload->onClick += [input] { input->ReloadBtnClick(); };
+    medicine->onClick += [input] { input->ApplyMedicine(); };
+    interact->onClick += [input] { input->OnInvObjInteractBtn(); };
+    autoshoot->onValueChanged += [input, autoshoot](bool) { input->OnAutoshootToggle(*autoshoot); };
+}
+
+void InputHudPanel::Update() {
+    GameController* gc = GameController::instance.get();
+    CharacterMotor* self = gc ? gc->OurPlayer : nullptr;
+    if (engine::Panel* hud = hud_.get()) hud->SetVisible(self != nullptr);
+    engine::Button* respawn = respawn_.get();
+    if (!respawn) return;
+    const GameMode mode = *MultiplayerController::gameType;
+    const bool battleRoyale = mode == GameMode::BattleRoyalePvP || mode == GameMode::BattleRoyaleTeams;
+    const bool dead = self && !self->IsAlive() && !battleRoyale;
+    if (dead && diedAt_ < 0) diedAt_ = app().time().time;
+    if (!dead) diedAt_ = -1;
+    respawn->SetVisible(dead);
+    respawn->interactable = dead && app().time().time - diedAt_ >= kRespawnDelaySeconds;
+}

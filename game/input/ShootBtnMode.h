@@ -1,0 +1,5 @@
+#pragma once
+#include <cstdint>
+
+// How the shoot button fires; each weapon carries one.
+enum class ShootBtnMode : int32_t { ShootOnDown = 0, ShootOnUp = 1 };
