@@ -1,6 +1,7 @@
 // The game client: windowed by default (the window comes with the desktop client), or
 // --headless. Flags, script and report: README.md "Headless client".
 #include <CLI/CLI.hpp>
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <atomic>
@@ -19,6 +20,8 @@ void OnSignal(int) { stopRequested = true; }
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Log lines go to stderr: stdout carries the report (--report -) and figures.
+    spdlog::set_default_logger(spdlog::stderr_color_mt("game"));
     ClientOptions o;
     CLI::App cli{"The game client"};
     cli.add_flag("--headless", o.headless, "no window, no sound");
