@@ -5,6 +5,10 @@ function(arena_warnings target)
   # GCC 12 reports false -Wrestrict overlaps in std::string concatenation at -O3.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-restrict)
+    # With the sanitizers GCC 12 also sees uninitialised reads inside std::function (regex).
+    if(ARENA_SANITIZE)
+      target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+    endif()
   endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
