@@ -11,6 +11,7 @@
 #include "game/character/CharacterInputController.h"
 #include "game/character/CharacterLayers.h"
 #include "game/character/CharacterMotor.h"
+#include "game/character/CharacterTuning.h"
 #include "game/character/DamageReciver2.h"
 #include "game/character/JetPack.h"
 #include "game/economy/DataModel.h"
@@ -19,9 +20,6 @@
 namespace {
 
 // A 1.8 m figure standing on its origin.
-constexpr float kHeight = 1.8f;
-constexpr float kRadius = 0.35f;
-constexpr float kHeadMultiplier = 2;  // a head shot takes twice the body's damage
 
 // Paints the greybox body in the skin the spawn data chose. Standing in for the clothing
 // manager, it also switches off the owner's own body-part colliders, which only others
@@ -73,6 +71,9 @@ BodyPartDmgReceiver* HitVolume(engine::GameObject& object, BodyPart part, float 
 }
 
 void BuildCharacter(engine::GameObject& root, const std::string& id) {
+    const CharacterTuning& tuning = CharacterTuning::Get();
+    const float kHeight = tuning.capsuleHeight;
+    const float kRadius = tuning.capsuleRadius;
     root.SetTag("Player");
     root.SetLayer(CharacterLayers::kPlayer);
     root.AddComponent<net::NetworkView>();
@@ -83,6 +84,11 @@ void BuildCharacter(engine::GameObject& root, const std::string& id) {
     root.AddComponent<JetPack>();
     root.AddComponent<CharacterInputController>();
     auto* motor = root.AddComponent<CharacterMotor>();
+    motor->gravity = tuning.gravity;
+    motor->SpeedValue = tuning.speed;
+    motor->jumpSpeed = tuning.jumpSpeed;
+    motor->MAX_NEGATIVE_SPEED_VALUE = tuning.maxFallSpeed;
+    motor->supplies = tuning.start;
     root.AddComponent<DamageReciver2>();  // the root receiver: no body-part multiplier
     auto* skin = root.AddComponent<GreyboxSkin>(id);
 
@@ -95,7 +101,7 @@ void BuildCharacter(engine::GameObject& root, const std::string& id) {
     bodyCollider->SetHeight(1.5f);
     skin->body = Mesh(*Child(*body, "BodyMesh", {0, 0, 0}, {0.6f, 0.75f, 0.45f}), engine::MeshShape::Capsule);
     engine::GameObject* head = Child(root, "Head", {0, 1.6f, 0}, {1, 1, 1});
-    HitVolume(*head, BodyPart::Head, kHeadMultiplier);
+    HitVolume(*head, BodyPart::Head, tuning.headDamageMultiplier);
     head->AddComponent<engine::SphereCollider>()->SetRadius(0.18f);
     skin->head = Mesh(*Child(*head, "HeadMesh", {0, 0, 0}, {0.35f, 0.35f, 0.35f}), engine::MeshShape::Sphere);
     skin->pack = Mesh(*Child(root, "Pack", {0, 1.0f, -0.3f}, {0.45f, 0.5f, 0.2f}), engine::MeshShape::Box);
