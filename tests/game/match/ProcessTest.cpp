@@ -149,6 +149,9 @@ TEST(Processes, TheWindowedClientQuickMatchesAndDrawsTheMatch) {
 
     // No X server here: SDL draws into memory. The window takes the same flags and script.
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // In a sanitizer build: the GL driver's own leaks (it is unloaded before the report)
+    // must not fail the client's exit.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     const fs::path png = dir / "last.png";
     Child game = Spawn({ARENA_GAME_BIN, "--server", address, "--data-dir", (dir / "data").string(), "--script",
                         (dir / "script.txt").string(), "--screenshot", png.string(), "--report",
