@@ -57,6 +57,12 @@ RoutineId Scheduler::Start(Component& owner, Routine routine) {
 }
 
 void Scheduler::Destroy(RoutineEntry& e) {
+    // A routine that stops itself (or its owner's routines) is still running: its frame
+    // goes once it has suspended.
+    if (e.id == running_) {
+        stopRunning_ = true;
+        return;
+    }
     if (e.handle) e.handle.destroy();  // the frame owns any nested routine it waits for
     e.handle = {};
 }
@@ -124,16 +130,19 @@ void Scheduler::Tick() {
         Routine::Handle h = routines_[i].handle;
         while (h.promise().child && !h.promise().child.done()) h = h.promise().child;
         if (!Due(h.promise().wait)) continue;
+        running_ = routines_[i].id;
+        stopRunning_ = false;
         h.resume();
         // A finished child hands control back to its parent at once.
-        while (routines_[i].handle && h.done() && h != routines_[i].handle) {
+        while (!stopRunning_ && h.done() && h != routines_[i].handle) {
             Routine::Handle parent = routines_[i].handle;
             while (parent.promise().child != h) parent = parent.promise().child;
             parent.promise().child = {};
             h = parent;
             h.resume();
         }
-        if (routines_[i].handle && routines_[i].handle.done()) Destroy(routines_[i]);
+        running_ = 0;
+        if (stopRunning_ || routines_[i].handle.done()) Destroy(routines_[i]);
     }
     std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
 

@@ -52,6 +52,8 @@ private:
     std::vector<RoutineEntry> routines_;
     std::vector<InvokeEntry> invokes_;
     uint64_t lastId_ = 0;
+    RoutineId running_ = 0;     // the routine being resumed now
+    bool stopRunning_ = false;  // it asked to stop while running
 };
 
 }  // namespace engine

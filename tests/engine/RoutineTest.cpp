@@ -69,6 +69,29 @@ TEST_F(RoutineFixture, StopsWithItsOwnerAndOnRequest) {
     EXPECT_EQ(app.scheduler().RoutineCount(), 0u);
 }
 
+TEST_F(RoutineFixture, ARoutineMayStopItselfOrItsOwnersRoutines) {
+    RoutineId self = 0;
+    int after = 0;
+    auto stopper = [&]() -> Routine {
+        co_await NextFrame();
+        host->StopRoutine(self);  // its own frame must survive until it suspends
+        co_await NextFrame();
+        ++after;
+    };
+    self = host->StartRoutine(stopper());
+    host->StartRoutine(host->Forever());
+    auto stopAll = [&]() -> Routine {
+        co_await WaitFrames(3);
+        host->StopAllRoutines();
+        co_await NextFrame();
+        ++after;
+    };
+    host->StartRoutine(stopAll());
+    Run(6);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(app.scheduler().RoutineCount(), 0u);
+}
+
 TEST_F(RoutineFixture, DelayedAndRepeatingCallsWithCancel) {
     int once = 0, repeat = 0;
     host->Invoke([&] { ++once; }, 0.25);
