@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,6 +69,25 @@ std::string ReadLineStarting(int fd, const std::string& prefix) {
     return "";
 }
 
+// Reads the child's stdout until a line holds `text`; "" on end of output or after the timeout.
+std::string ReadLineContaining(int fd, const std::string& text, double timeoutSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    std::string buffer;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0) continue;
+        char ch;
+        if (read(fd, &ch, 1) != 1) return "";
+        if (ch != '\n') {
+            buffer += ch;
+            continue;
+        }
+        if (buffer.find(text) != std::string::npos) return buffer;
+        buffer.clear();
+    }
+    return "";
+}
+
 int WaitExit(pid_t pid, double timeoutSeconds) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     int status = 0;
@@ -91,19 +111,23 @@ TEST(Processes, ThreeHeadlessClientsAndARoomServerShareOneRoom) {
     ASSERT_FALSE(listening.empty());
     const std::string address = listening.substr(std::string("listening on ").size());
 
+    // The first client makes the room; the others start once the server has it, so their
+    // quick match finds it. Everyone reports at the same moment, before anyone leaves.
     std::vector<Child> clients;
+    const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i);
+        const double started = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double reportAt = 10 - started;
         clients.push_back(Spawn({ARENA_GAME_BIN, "--headless", "--realtime", "--server", address, "--data-dir",
                                  (dir / ("c" + n)).string(), "--name", "Bot" + n, "--quickmatch", "TeamFight",
-                                 // Everyone reports at the same moment, before anyone leaves.
-                                 "--seconds", std::to_string(8 - i), "--report-at", std::to_string(6 - i),
-                                 "--report", (dir / ("r" + n + ".json")).string(),
-                                 "--seed", std::to_string(i + 1)},
+                                 "--seconds", std::to_string(reportAt + 2), "--report-at", std::to_string(reportAt),
+                                 "--report", (dir / ("r" + n + ".json")).string(), "--seed", std::to_string(i + 1)},
                                 false));
         ASSERT_GT(clients.back().pid, 0);
-        // One at a time into the lobby, so the later ones find the first one's room.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        if (i == 0) {
+            ASSERT_FALSE(ReadLineContaining(server.out, "room created", 8).empty());
+        }
     }
     for (auto& c : clients) EXPECT_EQ(WaitExit(c.pid, 30), 0);
     kill(server.pid, SIGTERM);
