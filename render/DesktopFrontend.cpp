@@ -70,6 +70,9 @@ bool DesktopFrontend::PumpEvents() {
     if (!app_) return false;
     engine::App::Scope scope(*app_);
     SyncScreenSize();
+    // The game locks the pointer in a match (mouse look) and frees it for the menus.
+    const bool locked = engine::Input::Of(*app_).pointerLocked();
+    if (bool(SDL_GetRelativeMouseMode()) != locked) SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
     bool closing = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

@@ -90,12 +90,18 @@ void InputPump::Feed(const SDL_Event& e) {
             return;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+            if (SDL_GetRelativeMouseMode()) {
+                // The cursor stands still: the pointer moves by what the mouse moved.
+                input_.SetMousePosition(input_.pendingMousePosition() +
+                                        ToPixels(float(e.motion.xrel), float(e.motion.yrel)));
+                return;
+            }
             input_.SetMousePosition(ToPixels(float(e.motion.x), float(e.motion.y)));
             return;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) return;
-            input_.SetMousePosition(ToPixels(float(e.button.x), float(e.button.y)));
+            if (!SDL_GetRelativeMouseMode()) input_.SetMousePosition(ToPixels(float(e.button.x), float(e.button.y)));
             const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
                                : e.button.button == SDL_BUTTON_RIGHT ? 1
                                : e.button.button == SDL_BUTTON_MIDDLE ? 2

@@ -56,12 +56,14 @@ void UiInput::BeginFrame() {
     engine::Input& input = engine::Input::Of(app_);
     input.Refresh();
 
+    // A locked pointer looks and fires; it presses nothing on the screen.
+    const bool mouse = !input.pointerLocked();
     // Downs before ups, so a click that fits between two frames still presses and releases.
-    if (input.GetMouseButtonDown(0)) PointerDown(kMousePointer, input.mousePosition());
+    if (mouse && input.GetMouseButtonDown(0)) PointerDown(kMousePointer, input.mousePosition());
     for (const engine::Touch& t : input.touches())
         if (t.phase == engine::TouchPhase::Began) PointerDown(t.fingerId, t.position);
 
-    if (input.GetMouseButton(0)) PointerHeld(kMousePointer, input.mousePosition());
+    if (mouse && input.GetMouseButton(0)) PointerHeld(kMousePointer, input.mousePosition());
     for (const engine::Touch& t : input.touches())
         if (t.phase == engine::TouchPhase::Moved) PointerHeld(t.fingerId, t.position);
 
@@ -69,7 +71,7 @@ void UiInput::BeginFrame() {
     for (const engine::Touch& t : input.touches())
         if (t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled) PointerUp(t.fingerId);
 
-    if (input.mouseScrollDelta().y != 0) Scroll(input.mousePosition(), input.mouseScrollDelta().y);
+    if (mouse && input.mouseScrollDelta().y != 0) Scroll(input.mousePosition(), input.mouseScrollDelta().y);
     Type();
 }
 

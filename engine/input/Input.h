@@ -53,6 +53,12 @@ public:
     bool anyKeyDown() const;
 
     static constexpr int kMouseButtons = 3;
+    // While locked (the game asks for it in a match) the window hides the cursor and keeps
+    // it in place; mouse motion still arrives, as movement of an unbounded pointer.
+    void SetPointerLocked(bool locked) { pointerLocked_ = locked; }
+    bool pointerLocked() const { return pointerLocked_; }
+    // The pointer as fed so far (this frame's position once the frame starts).
+    glm::vec2 pendingMousePosition() const { return pendingMousePosition_; }
     glm::vec2 mousePosition() const { return mouse_.position; }
     glm::vec2 mouseDelta() const { return mouse_.delta; }  // moved since the previous frame
     glm::vec2 mouseScrollDelta() const { return mouse_.scroll; }
@@ -113,6 +119,7 @@ private:
     // What this frame reads.
     Buttons<kKeyCount> keys_;
     Mouse mouse_;
+    bool pointerLocked_ = false;
     std::vector<Touch> touches_;
     std::string text_;
     glm::vec2 keyAxes_{0};  // smoothed Horizontal, Vertical

@@ -211,12 +211,39 @@ void GameInputController::ShowSniperModeBtn(bool show) {
 
 // ---- the desktop's keys -------------------------------------------------------------------
 
-// WASD walk (the stick reads the axes), the mouse looks while a button is held, left
-// fires, right only looks, space jumps, R reloads, 1-9 and the wheel pick weapons, E
-// interacts, Esc pauses. A click on a HUD control is that control's, not a shot.
+// WASD walk (the stick reads the axes), space jumps, R reloads, 1-9 and the wheel pick
+// weapons, E interacts, Esc pauses. The mouse: with the pointer locked (a match in the
+// window) it always looks and the left button fires; with a free pointer it looks while a
+// button is held (left fires, right only looks) and a click on a HUD control is that
+// control's, not a shot.
 void GameInputController::DesktopKeys() {
-    using engine::KeyCode;
     engine::Input& input = engine::Input::Of(app());
+    if (pointerWasLocked_ && !input.pointerLocked()) {
+        GeneralListenerAreaTouchUp();  // the pointer is free again: the look lets go
+        if (mouseFiring_) ShootBtnUp();
+        mouseFiring_ = false;
+    }
+    pointerWasLocked_ = input.pointerLocked();
+    if (input.pointerLocked()) {
+        // The window holds the pointer (a match on the desktop): the mouse always looks,
+        // the left button fires while it does, and nothing on the screen is clicked.
+        if (fingerId == -1) GeneralListenerAreaTouchDown();
+        if (input.GetMouseButtonDown(0)) {
+            mouseFiring_ = true;
+            ShootBtnDown();
+        } else if (input.GetMouseButtonUp(0) && mouseFiring_) {
+            mouseFiring_ = false;
+            ShootBtnUp();
+            GeneralListenerAreaTouchDown();  // firing ended, looking goes on
+        }
+        mouseLooking_ = false;
+    } else {
+        ClickToLook(input);
+    }
+    DesktopButtons(input);
+}
+
+void GameInputController::ClickToLook(engine::Input& input) {
     // The look and stick areas lie under everything; a click there is the game's.
     const engine::Selectable* hit = engine::UIRoot::Of(app()).HitTest(input.mousePosition());
     const bool overUi = hit && hit->id() != "look_area" && hit->id() != "stick_area";
@@ -234,6 +261,10 @@ void GameInputController::DesktopKeys() {
         mouseLooking_ = false;
         GeneralListenerAreaTouchUp();
     }
+}
+
+void GameInputController::DesktopButtons(engine::Input& input) {
+    using engine::KeyCode;
     if (input.GetKeyDown(KeyCode::Space)) OnJumpBtn();
     if (input.GetKeyDown(KeyCode::R)) ReloadBtnClick();
     if (input.GetKeyDown(KeyCode::E)) OnInvObjInteractBtn();

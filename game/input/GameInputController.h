@@ -18,6 +18,10 @@ class Toggle;
 class CharacterMotor;
 class JoystickController;
 
+namespace engine {
+class Input;
+}
+
 // The match's input for the local character: the stick's listener while on foot, the look
 // finger and the look angles the cameras read, the auto-shoot flag, and the handlers of
 // the in-game window's buttons. On a desktop the mouse stands in for the look finger, the
@@ -89,6 +93,9 @@ public:
 private:
     void UpdateMouseDeltaMove();
     void DesktopKeys();
+    void ClickToLook(engine::Input& input);   // a free pointer: look while a button is held
+    void DesktopButtons(engine::Input& input);  // keys, wheel
+    bool pointerWasLocked_ = false;
     bool PointerPosition(int finger, glm::vec3& out) const;
     CharacterMotor* OurPlayer() const;
 
