@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/App.h"
+#include "engine/util/WallClock.h"
 #include "game/character/CharacterMotor.h"
 #include "game/client/GameClient.h"
 #include "game/input/GameInputController.h"
@@ -25,11 +26,6 @@ namespace {
 
 constexpr int kPlayers = 20;
 constexpr double kFrame = 1.0 / 60;
-
-double Now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 GameController* Controller(GameClient& c) {
     engine::App::Scope scope(c.app());
@@ -76,9 +72,9 @@ int main() {
         clock += kFrame;
         for (int i = 0; i < int(clients.size()); ++i) {
             Walk(*clients[i], i, clock);
-            const double start = measure && i == 0 ? Now() : 0;
+            const double start = measure && i == 0 ? engine::WallSeconds() : 0;
             clients[i]->Frame(kFrame, clock);
-            if (measure && i == 0) frameUs.push_back((Now() - start) * 1e6);
+            if (measure && i == 0) frameUs.push_back((engine::WallSeconds() - start) * 1e6);
         }
         server.Tick(network.Now());
     };

@@ -9,16 +9,10 @@
 #include <vector>
 
 #include "engine/core/App.h"
+#include "engine/util/WallClock.h"
 #include "game/client/EmbeddedServer.h"
 #include "game/client/GameClient.h"
 #include "game/match/GameController.h"
-
-namespace {
-double Now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-}  // namespace
 
 int main() {
     EmbeddedServer server;
@@ -37,12 +31,12 @@ int main() {
         o.dataDir = (dir / std::to_string(run)).string();
         o.quickmatch = "TeamFight";
         o.seed = uint64_t(run + 1);
-        const double start = Now();
+        const double start = engine::WallSeconds();
         GameClient client(o);
         double spawnedAt = -1;
         double last = start;
-        while (Now() - start < 10) {
-            double now = Now();
+        while (engine::WallSeconds() - start < 10) {
+            double now = engine::WallSeconds();
             client.Frame(now - last, now - start);
             last = now;
             bool spawned = false;
@@ -52,7 +46,7 @@ int main() {
                 spawned = gc && gc->OurPlayer;
             }
             if (spawned) {
-                spawnedAt = Now();
+                spawnedAt = engine::WallSeconds();
                 break;
             }
             std::this_thread::sleep_for(std::chrono::microseconds(500));

@@ -12,17 +12,13 @@
 #include "engine/core/App.h"
 #include "game/client/GameClient.h"
 #include "engine/core/Templates.h"
+#include "engine/util/WallClock.h"
 #include "game/character/CharacterMotor.h"
 #include "game/economy/StorageController.h"
 #include "game/match/GameController.h"
 #include "render/DesktopFrontend.h"
 
 namespace {
-
-double WallSeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 // The bench counts frames of a match: the map loaded and our character in it.
 bool InMatch(GameClient& client) {
@@ -55,14 +51,14 @@ int Finish(GameClient& client, const ClientOptions& o) {
 }  // namespace
 
 int RunHeadless(GameClient& client, const ClientOptions& o, const std::atomic<bool>& stop) {
-    const double start = WallSeconds();
+    const double start = engine::WallSeconds();
     const double step = 1.0 / o.fps;
     double last = start;
     double virtualClock = 0;
     while (!stop && !client.quitRequested()) {
         double clock, delta;
         if (o.realtime) {
-            const double now = WallSeconds();
+            const double now = engine::WallSeconds();
             delta = now - last;
             last = now;
             clock = now - start;
@@ -74,7 +70,7 @@ int RunHeadless(GameClient& client, const ClientOptions& o, const std::atomic<bo
         client.Frame(delta, clock);
         if (o.seconds > 0 && clock >= o.seconds) break;
         if (o.realtime) {
-            const double sleep = step - (WallSeconds() - last);
+            const double sleep = step - (engine::WallSeconds() - last);
             if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
         } else {
             // As fast as it can, but the network still needs real time to answer.
@@ -90,17 +86,17 @@ int RunWindowed(GameClient& client, const ClientOptions& o, const std::atomic<bo
         spdlog::error("no window: {}", frontend.error());
         return 1;
     }
-    const double start = WallSeconds();
+    const double start = engine::WallSeconds();
     double last = start;
     std::vector<double> frameMs;
     bool crowdAdded = false;
     while (!stop && frontend.PumpEvents()) {
-        const double now = WallSeconds();
+        const double now = engine::WallSeconds();
         const double clock = now - start;
         client.Frame(now - last, clock);
         last = now;
         frontend.Draw();
-        const double took = (WallSeconds() - now) * 1000;
+        const double took = (engine::WallSeconds() - now) * 1000;
         if (benchFrames > 0 && InMatch(client)) {
             if (!crowdAdded) {
                 AddBenchCrowd(client);
@@ -113,7 +109,7 @@ int RunWindowed(GameClient& client, const ClientOptions& o, const std::atomic<bo
         if (client.quitRequested() || (o.seconds > 0 && clock >= o.seconds)) break;
         // Without a vsync that waits (an offscreen or software driver) hold the frame rate.
         if (benchFrames == 0) {
-            const double sleep = 1.0 / o.fps - (WallSeconds() - now);
+            const double sleep = 1.0 / o.fps - (engine::WallSeconds() - now);
             if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
         }
     }

@@ -2,7 +2,6 @@
 
 #include "game/client/ClientParts.h"
 
-#include <chrono>
 
 #include "engine/core/App.h"
 #include "engine/core/DebugLog.h"
@@ -11,40 +10,34 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/StaticGeometryBuilder.h"
+#include "engine/scene/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIRoot.h"
+#include "engine/ui/UIView.h"
+#include "engine/util/WallClock.h"
+#include "game/cameras/SpawnCameraSwitch.h"
+#include "game/cameras/TPSCamera.h"
+#include "game/character/CharacterMotor.h"
 #include "game/character/CharacterTemplates.h"
 #include "game/economy/DataModel.h"
 #include "game/economy/EconomyManagers.h"
 #include "game/economy/StorageController.h"
+#include "game/input/GameInputController.h"
 #include "game/match/ArenaScript.h"
 #include "game/match/GameController.h"
 #include "game/match/MapScenes.h"
 #include "game/match/MatchHooks.h"
 #include "game/match/MultiplayerController.h"
-#include "game/match/PlayerLimits.h"
-#include "net/client/NetSession.h"
-#include "net/client/NetworkView.h"
-#include "net/transport/EnetClientTransport.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Selectable.h"
-#include "engine/ui/InputField.h"
-#include "engine/ui/UIRoot.h"
-#include "engine/ui/UIView.h"
 #include "game/ui/LocalizatioManager.h"
 #include "game/ui/MenuScene.h"
 #include "game/ui/TeamSelectionPanel.h"
-#include "engine/input/Input.h"
-#include "engine/scene/Camera.h"
-#include "game/cameras/SpawnCameraSwitch.h"
-#include "game/cameras/TPSCamera.h"
-#include "game/character/CharacterMotor.h"
-#include "game/input/GameInputController.h"
+#include "net/client/NetSession.h"
+#include "net/client/NetworkView.h"
+#include "net/transport/EnetClientTransport.h"
 
 namespace {
-
-double WallSeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 GameClient::TransportFactory UdpTo(const std::string& server) {
     net::EnetClientConfig config;
@@ -60,11 +53,11 @@ GameClient::GameClient(ClientOptions options, TransportFactory transport, std::f
     : options_(std::move(options)) {
     engine::App::Config config;
     config.name = "client";
-    config.seed = options_.seed ? options_.seed : uint64_t(WallSeconds() * 1e6);
+    config.seed = options_.seed ? options_.seed : uint64_t(engine::WallSeconds() * 1e6);
     config.dataDir = options_.dataDir;
     app_ = std::make_unique<engine::App>(config);
     engine::App::Scope scope(*app_);
-    if (options_.realtime) app_->SetRealClock(&WallSeconds);
+    if (options_.realtime) app_->SetRealClock(&engine::WallSeconds);
 
     if (!options_.name.empty()) StorageController::SetPlayerName(options_.name);
 

@@ -122,14 +122,7 @@ void GameController::JoinTeamWithoutPanel() {
     MultiplayerController* mc = MultiplayerController::instance.get();
     GameMode mode = Mode();
     TeamID team = TeamID::None;
-    if (mode != GameMode::PvP && mode != GameMode::BattleRoyalePvP) {
-        int a = 0, b = 0;
-        for (CharacterMotor* c : OtherPlayers) {
-            a += c->team == TeamID::TeamA;
-            b += c->team == TeamID::TeamB;
-        }
-        team = b < a ? TeamID::TeamB : TeamID::TeamA;
-    }
+    if (mode != GameMode::PvP && mode != GameMode::BattleRoyalePvP) team = CountTeams().Smaller();
     if (mc)
         mc->JoinToTeam(team);
     else
@@ -327,6 +320,15 @@ void GameController::GoToMainMenu() {
 }
 
 void GameController::JustGoToMainMenu() { app().scenes().LoadScene("MainMenu"); }
+
+GameController::TeamCounts GameController::CountTeams() const {
+    TeamCounts counts;
+    for (CharacterMotor* c : OtherPlayers) {
+        counts.teamA += c->team == TeamID::TeamA;
+        counts.teamB += c->team == TeamID::TeamB;
+    }
+    return counts;
+}
 
 CharacterMotor* GameController::GetPlayerByPVID(int32_t viewId) const {
     for (CharacterMotor* c : OtherPlayers)

@@ -87,6 +87,12 @@ public:
     void MatchTimeEnded();
 
     const std::vector<CharacterMotor*>& AllPlayers() const { return OtherPlayers; }
+    struct TeamCounts {
+        int teamA = 0, teamB = 0;
+        // The side a newcomer balances onto: team B when it has fewer, else team A.
+        TeamID Smaller() const { return teamB < teamA ? TeamID::TeamB : TeamID::TeamA; }
+    };
+    TeamCounts CountTeams() const;  // registered characters per team
     CharacterMotor* GetPlayerByPVID(int32_t viewId) const;
     glm::vec4 GetTeamColor(TeamID team) const;
     bool IsTeamMate(TeamID team) const;

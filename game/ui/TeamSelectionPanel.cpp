@@ -111,13 +111,8 @@ engine::Routine TeamSelectionPanel::Balance() {
         if (!s || !gc || app().time().time >= until) return true;
         return gc->OtherPlayers.size() + 1 >= s->room().playerCount();
     });
-    int a = 0, b = 0;
-    if (GameController* gc = GameController::instance.get())
-        for (CharacterMotor* c : gc->OtherPlayers) {
-            a += c->team == TeamID::TeamA;
-            b += c->team == TeamID::TeamB;
-        }
-    JoinToTeam(b < a ? TeamID::TeamB : TeamID::TeamA);
+    GameController* gc = GameController::instance.get();
+    JoinToTeam(gc ? gc->CountTeams().Smaller() : TeamID::TeamA);
 }
 
 void TeamSelectionPanel::JoinToTeam(TeamID team) {
