@@ -10,6 +10,7 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/ColliderBinding.h"
 #include "engine/physics/CollisionObjects.h"
+#include "engine/physics/RaycastVehicle.h"
 #include "engine/physics/RigidbodyBinding.h"
 #include "engine/physics/TriggerTracker.h"
 
@@ -59,6 +60,8 @@ PhysicsWorld::PhysicsWorld(App& app)
 
 PhysicsWorld::~PhysicsWorld() {
     triggers_->Clear();
+    for (RaycastVehicle* vehicle : vehicles_) vehicle->Detach();
+    vehicles_.clear();
     while (!colliders_.empty()) Remove(*colliders_.back(), false);
     while (!bodies_.empty()) Remove(*bodies_.back());
 }
@@ -164,7 +167,10 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::AfterFixedStep(double stepSeconds) {
     SyncTransforms();
     // No substeps: the App already steps at the fixed rate, one Bullet step per fixed step.
+    const float dt = float(stepSeconds);
+    for (RaycastVehicle* vehicle : vehicles_) vehicle->BeforeStep(dt);
     bullet_->world.stepSimulation(btScalar(stepSeconds), 0);
+    for (RaycastVehicle* vehicle : vehicles_) vehicle->AfterStep(dt);
     PullPoses();
     triggers_->AfterStep(bullet_->dispatcher);
 }

@@ -20,6 +20,7 @@ namespace engine {
 
 class App;
 class Collider;
+class RaycastVehicle;
 class Rigidbody;
 class TriggerTracker;
 
@@ -82,6 +83,8 @@ public:
     void Remove(Collider& collider, bool notify = true);  // notify: trigger exits
     void Add(Rigidbody& body);
     void Remove(Rigidbody& body);
+    void Add(RaycastVehicle& vehicle);
+    void Remove(RaycastVehicle& vehicle);
     void MarkDirty(Collider& collider);  // rebuilt before the next query or step
     void MarkDirty(Rigidbody& body);
     void BuildPending();
@@ -114,6 +117,7 @@ private:
     LayerMatrix layers_;
     std::vector<Collider*> colliders_;  // in the order they were enabled
     std::vector<Rigidbody*> bodies_;
+    std::vector<RaycastVehicle*> vehicles_;
     std::vector<Collider*> dirtyColliders_;
     std::vector<Rigidbody*> dirtyBodies_;
     uint64_t lastSerial_ = 0;

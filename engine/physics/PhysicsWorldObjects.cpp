@@ -13,6 +13,7 @@
 #include "engine/physics/ColliderBinding.h"
 #include "engine/physics/CollisionObjects.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastVehicle.h"
 #include "engine/physics/RigidbodyBinding.h"
 #include "engine/physics/TriggerTracker.h"
 
@@ -80,6 +81,19 @@ void PhysicsWorld::Remove(Rigidbody& body) {
     EraseOne(dirtyBodies_, &body);
     b.dirty = false;
     b.world = nullptr;
+}
+
+void PhysicsWorld::Add(RaycastVehicle& vehicle) {
+    if (vehicle.world_) return;
+    vehicle.world_ = this;
+    vehicles_.push_back(&vehicle);
+}
+
+void PhysicsWorld::Remove(RaycastVehicle& vehicle) {
+    if (vehicle.world_ != this) return;
+    vehicle.Drop();
+    EraseOne(vehicles_, &vehicle);
+    vehicle.world_ = nullptr;
 }
 
 void PhysicsWorld::MarkDirty(Collider& collider) {
