@@ -24,3 +24,7 @@ find_package(Bullet REQUIRED MODULE)
 add_library(arena_bullet INTERFACE)
 target_include_directories(arena_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
 target_link_libraries(arena_bullet INTERFACE ${BULLET_LIBRARIES})
+
+# Web: libcurl for the game's requests, cpp-httplib for the services the room server answers.
+find_package(CURL REQUIRED)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <cstdio>
 #include <thread>
 
@@ -12,6 +13,7 @@
 
 #include "net/server/RoomServer.h"
 #include "net/transport/EnetServerTransport.h"
+#include "net/web/ServicesServer.h"
 
 namespace {
 
@@ -36,6 +38,9 @@ int main(int argc, char** argv) {
     std::string versionText = "1";  // the game's network version
     double flushMs = 5;
     std::string logLevel = "info";
+    std::string httpAddress;  // empty: no web services
+    net::web::ServicesServerConfig web;
+    web.databasePath = "services.db";
 
     CLI::App app{"Room server of the multiplayer service"};
     app.add_option("--bind", bind, "IPv4 address to listen on");
@@ -45,6 +50,9 @@ int main(int argc, char** argv) {
     app.add_option("--version-text", versionText, "game version clients must match");
     app.add_option("--flush-ms", flushMs, "stream batching interval in milliseconds");
     app.add_option("--log-level", logLevel, "trace, debug, info, warn, error");
+    app.add_option("--http", httpAddress, "HOST:PORT of the web services (configuration, leaderboard, analytics); off when not given");
+    app.add_option("--config", web.configFile, "JSON document served as /config.json");
+    app.add_option("--services-db", web.databasePath, "SQLite file of the leaderboard and analytics");
     CLI11_PARSE(app, argc, argv);
 
     // Every line reaches a reading process as soon as it is written.
@@ -70,6 +78,24 @@ int main(int argc, char** argv) {
     config.maxClients = maxClients;
     config.streamFlushSeconds = flushMs / 1000.0;
     net::RoomServer server(*transport, config, log);
+
+    std::unique_ptr<net::web::ServicesServer> services;
+    if (!httpAddress.empty()) {
+        if (!net::web::ParseHostPort(httpAddress, web.host, web.port, &error)) {
+            log->error("cannot start: --http {}", error);
+            return 1;
+        }
+        // The web services answer on their own threads: a logger of their own that locks.
+        auto webLog = spdlog::stdout_logger_mt("services");
+        webLog->set_pattern("%v");
+        webLog->set_level(log->level());
+        webLog->flush_on(spdlog::level::trace);
+        services = std::make_unique<net::web::ServicesServer>(web, webLog);
+        if (!services->Start(&error)) {
+            log->error("cannot start: {}", error);
+            return 1;
+        }
+    }
 
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
