@@ -112,6 +112,7 @@ void App::Frame(double deltaSeconds) {
     world_->RunUpdate();
     scheduler_->Tick();
     tweens_->Tick(time_.deltaTime, time_.unscaledDeltaTime);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate();
 
     // 4. After-frame updates.
     world_->RunLateUpdate();
