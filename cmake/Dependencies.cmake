@@ -28,3 +28,12 @@ target_link_libraries(arena_bullet INTERFACE ${BULLET_LIBRARIES})
 # Web: libcurl for the game's requests, cpp-httplib for the services the room server answers.
 find_package(CURL REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+
+# Recast/Detour ship no CMake or pkg-config files. Built without DT_POLYREF64: never define it.
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+find_library(RECAST_LIBRARY Recast REQUIRED)
+find_library(DETOUR_LIBRARY Detour REQUIRED)
+find_library(DETOUR_CROWD_LIBRARY DetourCrowd REQUIRED)
+add_library(arena_recast INTERFACE)
+target_include_directories(arena_recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
+target_link_libraries(arena_recast INTERFACE ${DETOUR_CROWD_LIBRARY} ${DETOUR_LIBRARY} ${RECAST_LIBRARY})
