@@ -19,8 +19,11 @@
 #include "game/input/GameInputController.h"
 #include "game/input/JoystickController.h"
 #include "game/match/GameController.h"
+#include "game/character/Characters.h"
 #include "net/server/RoomServer.h"
 #include "net/transport/LoopbackNetwork.h"
+
+using namespace game;
 
 namespace {
 
@@ -82,7 +85,7 @@ int main() {
     // Players join one after the other, as they do, until everyone sees everyone.
     auto spawned = [&](GameClient& c) {
         GameController* gc = Controller(c);
-        return gc && gc->OurPlayer;
+        return gc && OurCharacter(gc);
     };
     auto everyoneSeen = [&] {
         for (auto& c : clients) {
@@ -106,7 +109,7 @@ int main() {
 
     int interpolating = 0;
     if (GameController* gc = Controller(*clients[0]))
-        for (CharacterMotor* c : gc->OtherPlayers) interpolating += !c->isMine() && c->BufferedPositions.size() >= 2;
+        for (CharacterMotor* c : RoomCharacters(gc)) interpolating += !c->isMine() && c->BufferedPositions.size() >= 2;
 
     std::sort(frameUs.begin(), frameUs.end());
     std::printf("{\"characters\": %d, \"copies_interpolating\": %d, \"frames\": %zu, "

@@ -13,6 +13,9 @@
 #include "game/client/EmbeddedServer.h"
 #include "game/client/GameClient.h"
 #include "game/match/GameController.h"
+#include "game/character/Characters.h"
+
+using namespace game;
 
 int main() {
     EmbeddedServer server;
@@ -43,7 +46,7 @@ int main() {
             {
                 engine::App::Scope scope(client.app());
                 GameController* gc = GameController::instance.get();
-                spawned = gc && gc->OurPlayer;
+                spawned = gc && OurCharacter(gc);
             }
             if (spawned) {
                 spawnedAt = engine::WallSeconds();

@@ -39,7 +39,7 @@ bool DesktopFrontend::Open(engine::App& app, const std::string& title, int width
                     " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + " (" +
                     SDL_GetCurrentVideoDriver() + ")");
     if (const std::optional<int> megabytes = QueryGpuMemoryMB()) {
-        Device::SetGpuMemorySize(*megabytes);
+        game::Device::SetGpuMemorySize(*megabytes);
         app.log().Debug("graphics memory " + std::to_string(*megabytes) + " MB");
     }
     return true;

@@ -120,7 +120,7 @@ void Renderer::Draw(engine::App& app, glm::ivec2 viewportPixels) {
 
     // A map brings its own air: fog and ambient light from its file.
     SceneLighting lit = lighting;
-    if (const ArenaScript* arena = ArenaScript::instance.in(app)) {
+    if (const game::ArenaScript* arena = game::ArenaScript::instance.in(app)) {
         lit.fogColor = arena->environment.fogColor;
         lit.fogDensity = arena->environment.fogDensity;
         lit.ambientColor = arena->environment.ambientColor;

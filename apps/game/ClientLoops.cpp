@@ -16,7 +16,10 @@
 #include "game/character/CharacterMotor.h"
 #include "game/economy/StorageController.h"
 #include "game/match/GameController.h"
+#include "game/character/Characters.h"
 #include "render/DesktopFrontend.h"
+
+using namespace game;
 
 namespace {
 
@@ -24,7 +27,7 @@ namespace {
 bool InMatch(GameClient& client) {
     engine::App::Scope scope(client.app());
     GameController* gc = GameController::instance.get();
-    return gc && gc->OurPlayer;
+    return gc && OurCharacter(gc);
 }
 
 // The frame bench's 20-character map: 19 more figures of the selected character standing in
@@ -32,7 +35,7 @@ bool InMatch(GameClient& client) {
 void AddBenchCrowd(GameClient& client) {
     engine::App::Scope scope(client.app());
     GameController* gc = GameController::instance.get();
-    const glm::vec3 centre = gc->OurPlayer->transform().position();
+    const glm::vec3 centre = OurCharacter(gc)->transform().position();
     const std::string character = StorageController::SelectedPlayer();
     for (int i = 0; i < 19; ++i) {
         const float a = float(i) / 19 * 6.2831853f;

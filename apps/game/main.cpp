@@ -14,6 +14,8 @@
 #include "ClientLoops.h"
 #include "game/client/GameClient.h"
 
+using namespace game;
+
 namespace {
 std::atomic<bool> stopRequested{false};
 void OnSignal(int) { stopRequested = true; }

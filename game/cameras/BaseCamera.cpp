@@ -7,6 +7,8 @@
 #include "engine/scene/Camera.h"
 #include "engine/ui/UIRoot.h"
 
+namespace game {
+
 glm::vec2 BaseCamera::ScreenSize() {
     glm::vec2 s = engine::UIRoot::Get().screenSize();
     return {std::max(1.0f, s.x), std::max(1.0f, s.y)};
@@ -46,3 +48,5 @@ glm::vec3 BaseCamera::GetBulletTargetPoint() {
     bulletTargetPoint = hit ? hit->point : origin + dir * kAimDistance;
     return bulletTargetPoint;
 }
+
+}  // namespace game

@@ -12,6 +12,8 @@ namespace engine {
 class Camera;
 }
 
+namespace game {
+
 // The base of every camera of the game: it owns the aim ray from the main camera through
 // the aim sprite and remembers the point it found, which the weapons read.
 class BaseCamera : public engine::Component {
@@ -41,3 +43,5 @@ protected:
     // The ray from the camera through a screen point (pixels, y down).
     void ScreenRay(glm::vec2 screenPoint, glm::vec3& origin, glm::vec3& direction) const;
 };
+
+}  // namespace game

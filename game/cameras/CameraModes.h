@@ -1,4 +1,8 @@
 #pragma once
 
+namespace game {
+
 // Which framing of the third-person camera is in use.
 enum class CamMode : int { TPSnormal = 0, TPSnear = 1 };
+
+}  // namespace game

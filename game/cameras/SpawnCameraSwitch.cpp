@@ -3,10 +3,14 @@
 #include "game/cameras/TPSCamera.h"
 #include "game/match/GameController.h"
 
+namespace game {
+
 void SpawnCameraSwitch::Awake() {
-    subscription_ = GameController::OurPlayerCreated->Subscribe([this](CharacterMotor*) {
+    subscription_ = GameController::OurPlayerCreated->Subscribe([this](MatchPlayer*) {
         if (TPSCamera* tps = GetComponent<TPSCamera>()) tps->Enable();
     });
 }
 
 void SpawnCameraSwitch::OnDestroy() { GameController::OurPlayerCreated->Unsubscribe(subscription_); }
+
+}  // namespace game

@@ -3,6 +3,8 @@
 
 #include "engine/core/Component.h"
 
+namespace game {
+
 // Turns the third-person camera on when the local character is spawned. Until the vehicle
 // switcher takes the cameras over, this is the one place that decides which camera is on.
 class SpawnCameraSwitch : public engine::Component {
@@ -13,3 +15,5 @@ public:
 private:
     uint64_t subscription_ = 0;
 };
+
+}  // namespace game

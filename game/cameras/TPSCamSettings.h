@@ -1,14 +1,18 @@
 #pragma once
 #include "game/cameras/CameraModes.h"
 
+namespace game {
+
 // One framing of the third-person camera.
 struct TPSCamSettings {
     float normalDistanceFromPivotToCamera = 1;  // m behind the pivot when nothing is in the way
     float maxTopAng = 75;                       // degrees; pitch limit toward the ground
-    float maxBottompAng = -85;                  // degrees; pitch limit toward the sky
+    float maxBottomAng = -85;                  // degrees; pitch limit toward the sky
     float pivotShoulderLength = 0.9f;           // m to the character's right
     float pivotHeight = 1.58f;                  // m above the character's origin
     float pivotXAngle = 3.28f;                  // degrees of extra downward tilt
     float camDistanceSpeed = 3;                 // s, smoothing of the collision distance
     CamMode mode = CamMode::TPSnormal;
 };
+
+}  // namespace game

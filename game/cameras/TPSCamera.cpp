@@ -9,6 +9,9 @@
 #include "game/character/CharacterMotor.h"
 #include "game/match/GameController.h"
 #include "game/util/SmoothDamp.h"
+#include "game/character/Characters.h"
+
+namespace game {
 
 namespace {
 std::optional<engine::RaycastHit> Cast(glm::vec3 from, glm::vec3 dir, float length, uint32_t mask) {
@@ -94,7 +97,7 @@ void TPSCamera::ExitSniperMode() {
 
 void TPSCamera::LateUpdate() {
     GameController* gc = GameController::instance.get();
-    CharacterMotor* player = gc ? gc->OurPlayer : nullptr;
+    CharacterMotor* player = gc ? OurCharacter(gc) : nullptr;
     engine::Transform* followed = target_ ? target_ : player ? &player->transform() : nullptr;
     if (!hasSettings || !followed || !pivot || !pivotParent) return;
     const float dt = float(app().time().deltaTime);
@@ -107,11 +110,11 @@ void TPSCamera::LateUpdate() {
 
     // Drag beyond a pitch limit is not stored, so reversing answers at once. The pitch
     // carries the pivot's tilt on top of the clamped angle, so the sky limit it can reach
-    // is maxBottompAng + pivotXAngle: guarding at maxBottompAng alone would never trigger
+    // is maxBottomAng + pivotXAngle: guarding at maxBottomAng alone would never trigger
     // and an upward drag past the limit would pile up unseen.
     const float e = pivot->localEulerAngles().x;
     const float f = pivot->forward().y;
-    const float skyLimit = s.maxBottompAng + s.pivotXAngle + 360 + 0.5f;
+    const float skyLimit = s.maxBottomAng + s.pivotXAngle + 360 + 0.5f;
     if (f > 0) {
         if (!(e <= skyLimit && smallMouseDelta.y > 0)) bigMouseDelta.y += smallMouseDelta.y;
     } else {
@@ -127,7 +130,7 @@ void TPSCamera::LateUpdate() {
     pivotParent->SetEulerAngles({parentEuler.x, angX + startParentAng, parentEuler.z});
 
     angY = sensitivityX * (prevBigMouseDelta.y / width * -360);
-    angY = std::clamp(angY, s.maxBottompAng - startPivotAng, s.maxTopAng - startPivotAng);
+    angY = std::clamp(angY, s.maxBottomAng - startPivotAng, s.maxTopAng - startPivotAng);
     glm::vec3 pivotEuler = pivot->localEulerAngles();
     pivot->SetLocalEulerAngles({angY + startPivotAng + s.pivotXAngle, pivotEuler.y, pivotEuler.z});
 
@@ -187,3 +190,5 @@ void TPSCamera::Aim() {
     auto hit = Cast(origin, dir, kAimDistance, LayerCast);
     bulletTargetPoint = hit ? hit->point : origin + dir * kAimDistance;
 }
+
+}  // namespace game

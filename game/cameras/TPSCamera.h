@@ -8,6 +8,8 @@
 #include "game/cameras/BaseCamera.h"
 #include "game/cameras/TPSCamSettings.h"
 
+namespace game {
+
 // The camera behind the local character's right shoulder: it turns with the look drag,
 // keeps out of walls, has a normal and a near framing and a scope zoom, and each frame tells
 // the character where the player looks and keeps the point the aim ray found for the weapons.
@@ -66,3 +68,5 @@ private:
     bool rigBuilt_ = false;
     engine::Transform* target_ = nullptr;
 };
+
+}  // namespace game

@@ -2,11 +2,15 @@
 
 #include "game/character/CharacterMotor.h"
 
+namespace game {
+
 void BodyPartDmgReceiver::Awake() {
-    DamageReciver2::Awake();
+    DamageReceiver::Awake();
     if (!myPlayer) myPlayer = GetComponentInParent<CharacterMotor>();
 }
 
 void BodyPartDmgReceiver::Damage(float dmg, int32_t fromWhom) {
-    DamageReciver2::Damage(dmg * damageMultiplier, fromWhom);
+    DamageReceiver::Damage(dmg * damageMultiplier, fromWhom);
 }
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "game/util/Device.h"
 #include "game/util/GameSettings.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kCastAbove = 0.1f;
@@ -68,3 +70,5 @@ void CharacterMotor::UpdateBlobShadow() {
     plane->transform().SetPositionAndRotation(hit->point + hit->normal * kLift,
                                               glm::quat(glm::vec3(0, 1, 0), glm::normalize(hit->normal)));
 }
+
+}  // namespace game

@@ -13,15 +13,16 @@
 #include "game/character/ArmorDamage.h"
 #include "game/character/CharacterHooks.h"
 #include "game/character/CharacterMotor.h"
-#include "game/character/DamageReciver2.h"
+#include "game/character/DamageReceiver.h"
 #include "game/character/KillCredit.h"
-#include "game/input/GameInputController.h"
 #include "game/match/ArenaScript.h"
 #include "game/match/GameController.h"
 #include "game/match/MatchHooks.h"
 #include "game/match/MultiplayerController.h"
 #include "net/client/NetSession.h"
 #include "net/client/NetworkView.h"
+
+namespace game {
 
 using net::RpcTarget;
 using net::Sender;
@@ -107,7 +108,7 @@ void CharacterMotor::ApplyDamage(float val, int32_t fromWhom) {
         if (auto& waiting = MatchHooks::Get().battleRoyaleLobbyWaiting; waiting && waiting()) return;
     if (team != TeamID::None)
         if (GameController* gc = GameController::instance.get())
-            if (CharacterMotor* attacker = gc->GetPlayerByPVID(fromWhom); attacker && attacker->team == team) return;
+            if (MatchPlayer* attacker = gc->GetPlayerByPVID(fromWhom); attacker && attacker->team == team) return;
     if (!IsAlive() || !view_) return;
     if (!std::isfinite(val)) return;
     const int16_t dmg = int16_t(std::clamp<double>(std::trunc(double(val)), -32768, 32767));
@@ -154,7 +155,7 @@ void CharacterMotor::OnDeathRpc(uint8_t hp, uint8_t armor, int32_t killer, int32
     UpdateHP(hp);
     UpdateArmor(armor);
     GameController* gc = GameController::instance.get();
-    LastKiller = gc && killer != 0 ? gc->GetPlayerByPVID(killer) : nullptr;
+    LastKiller = gc && killer != 0 ? dynamic_cast<CharacterMotor*>(gc->GetPlayerByPVID(killer)) : nullptr;
     if (auto& f = CharacterHooks::Get().writeFragMsg) f(killer, viewId());
     if (gc) gc->HandleSomePlayerKilled(this, killer, assistant);
 }
@@ -182,7 +183,6 @@ void CharacterMotor::OnDie() {
     if (hooks.stopShooting) hooks.stopShooting(*this);
     if (isMine()) {
         if (hooks.resetAmmo) hooks.resetAmmo(*this);
-        if (GameInputController* input = GameInputController::instance.get()) input->StopAll();
         moveNormalDir = {0, 0};
         if (hooks.showFullBody) hooks.showFullBody(*this, true);
     } else if (characterController) {
@@ -242,7 +242,7 @@ void CharacterMotor::OnRespawnRpc() {
     if (hooks.onRespawnWeapons) hooks.onRespawnWeapons(*this);
     PlayerRespawned.Invoke(this);
     if (isMine()) {
-        if (DamageReciver2* root = rootReceiver())
+        if (DamageReceiver* root = rootReceiver())
             root->Heal(playerInfo.max_hp);
         else
             ApplyHeal(playerInfo.max_hp);
@@ -270,3 +270,5 @@ void CharacterMotor::OnMatchFinished() {
     if (hooks.switcherOnMatchFinished) hooks.switcherOnMatchFinished(*this);
     Invoke([this] { ResetFragsCount(); }, 0.5);
 }
+
+}  // namespace game

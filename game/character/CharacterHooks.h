@@ -8,10 +8,12 @@
 
 #include "engine/core/AppLocal.h"
 
-class CharacterMotor;
 namespace engine {
 class Collider;
 }
+namespace game {
+
+class CharacterMotor;
 
 // Where the character calls into parts that come later (weapons, animation and sound,
 // vehicles, the in-game window, the chat, pickups, sandbox carrying). Each does nothing
@@ -27,7 +29,7 @@ struct CharacterHooks {
     Of onRestartWeapons;    // the weapon manager's restart after results
     std::function<void(CharacterMotor&, uint8_t index)> selectWeapon;
     std::function<void(CharacterMotor&, int sign)> selectNextWeapon;
-    std::function<void(CharacterMotor&, engine::Collider& lootGun)> onFindedGun;  // a loot gun was touched
+    std::function<void(CharacterMotor&, engine::Collider& lootGun)> onFoundGun;  // a loot gun was touched
     // Battle royale: the preview-gun indexes dropped on death, and dropping them on copies.
     std::function<std::vector<uint8_t>(CharacterMotor&)> droppedGuns;
     std::function<void(CharacterMotor&, const std::vector<uint8_t>& guns, bool grenades, uint8_t meds)> dropLoot;
@@ -74,3 +76,5 @@ struct CharacterHooks {
 private:
     static inline engine::AppLocal<CharacterHooks> slot_;
 };
+
+}  // namespace game

@@ -4,13 +4,15 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/character/CharacterLayers.h"
 #include "game/character/CharacterHooks.h"
-#include "game/character/DamageReciver2.h"
+#include "game/character/DamageReceiver.h"
 #include "game/character/JetPack.h"
 #include "game/match/GameController.h"
 #include "game/util/Device.h"
 #include "game/util/GameSettings.h"
 #include "net/client/NetSession.h"
 #include "net/client/NetworkView.h"
+
+namespace game {
 
 void CharacterMotor::Awake() {
     view_ = GetComponentInParent<net::NetworkView>();
@@ -87,7 +89,7 @@ std::string CharacterMotor::playerName() const {
     return p ? p->nickName : "";
 }
 
-DamageReciver2* CharacterMotor::rootReceiver() const { return GetComponent<DamageReciver2>(); }
+DamageReceiver* CharacterMotor::rootReceiver() const { return GetComponent<DamageReceiver>(); }
 
 void CharacterMotor::SelectNextWeapon(int sign) {
     if (auto& f = CharacterHooks::Get().selectNextWeapon) f(*this, sign);
@@ -112,3 +114,5 @@ void CharacterMotor::StopShooting() {
     isNowShooting = false;
     if (auto& f = CharacterHooks::Get().stopShooting) f(*this);
 }
+
+}  // namespace game

@@ -18,6 +18,7 @@
 #include "game/character/MyKiller.h"
 #include "game/character/PlayerInfo.h"
 #include "game/character/StreamBuffer.h"
+#include "game/match/MatchPlayer.h"
 #include "game/match/TeamID.h"
 #include "net/client/StreamObserver.h"
 
@@ -30,7 +31,9 @@ namespace net {
 class NetworkView;
 struct PlayerInfo;
 }  // namespace net
-class DamageReciver2;
+namespace game {
+
+class DamageReceiver;
 class JetPack;
 
 // The hub of a player character, on every client of the room. On the owning client it
@@ -41,8 +44,8 @@ class JetPack;
 // The work is split by concern over several files: life cycle (CharacterMotor.cpp),
 // movement and pickups (CharacterMovement.cpp), the blob shadow (CharacterBlobShadow.cpp),
 // health, death and respawn (CharacterHealth.cpp), the stream and the late-joiner
-// snapshots (CharacterSync.cpp), and the scoring counters (game/modes/ScoringCounters.cpp).
-class CharacterMotor : public engine::Component, public IDestroyable, public net::StreamObserver {
+// snapshots (CharacterSync.cpp), and the scoring counters (ScoringCounters.cpp).
+class CharacterMotor : public MatchPlayer, public IDestroyable, public net::StreamObserver {
 public:
     // ---- tuning (template values) ----
     float gravity = 20;
@@ -57,7 +60,7 @@ public:
     static constexpr float kTurnDegreesPerSecond = 600;
 
     // ---- identity ----
-    TeamID team = TeamID::UnDef;  // from element 0 of the spawn data when first read
+    // team: MatchPlayer::team, from element 0 of the spawn data when first read
     uint8_t skinIndex = 0;        // element 1 of the spawn data
     glm::vec3 spawnPosition{0};   // where this character last came into the world
 
@@ -93,8 +96,8 @@ public:
 
     // ---- stream and interpolation ----
     StreamBuffer<BufferRecord> BufferedPositions;
-    glm::vec3 recivedPlayerPos{0};
-    float recivedPlayerRotY = 0;
+    glm::vec3 receivedPlayerPos{0};
+    float receivedPlayerRotY = 0;
     float yAng = 0;  // spine twist: the owner's aim, or the copy's last received value
     double lastSendTime = -1e9;
     int index = -1;
@@ -125,8 +128,8 @@ public:
     void OnTriggerExit(engine::Collider& other) override;
 
     net::NetworkView* view() const { return view_; }
-    int32_t viewId() const;
-    int32_t ownerActor() const;
+    int32_t viewId() const override;
+    int32_t ownerActor() const override;
     bool isMine() const;
     std::string playerName() const;  // the owner's nick name as the room knows it
     float HP() const { return float(playerInfo.hp); }
@@ -156,19 +159,19 @@ public:
     void ApplyMedicine();                                    // owner, medicine button
     void UpdateHP(uint8_t newHP);
     void UpdateArmor(uint8_t newVal);
-    bool IsAlive() const { return playerInfo.IsAlive(); }
+    bool IsAlive() const override { return playerInfo.IsAlive(); }
     bool IsDestructed() const { return playerInfo.IsAlive(); }
     void Respawn();  // owner
     void OnDie();
     void OnMatchFinished();
     // The root hit receiver: healing on respawn goes through it as a heal would.
-    DamageReciver2* rootReceiver() const;
+    DamageReceiver* rootReceiver() const;
 
-    // ---- scoring (owner; game/modes/ScoringCounters.cpp) ----
-    virtual void HandleFrag(CharacterMotor* myEnemy);
-    virtual void HandleKillAssist();
-    virtual void HandleMyDeath();
-    virtual void OnRestartMatch();
+    // ---- scoring (owner; ScoringCounters.cpp) ----
+    void HandleFrag(MatchPlayer* myEnemy) override;
+    void HandleKillAssist() override;
+    void HandleMyDeath() override;
+    void OnRestartMatch() override;
     void AddScore(int points);
     void ResetFragsCount();
     void SyncProps();  // "SynsPropsR" to the others
@@ -205,3 +208,5 @@ private:
     engine::RoutineId turnRoutine_ = 0;
     bool hasAimPoint_ = false;  // no camera has named a point yet: nothing to turn to
 };
+
+}  // namespace game

@@ -13,6 +13,8 @@
 #include "game/match/MultiplayerController.h"
 #include "net/client/NetworkView.h"
 
+namespace game {
+
 namespace {
 
 constexpr int kJumpChecks = 10;        // a jump pressed up to 9 frames before landing still happens
@@ -183,7 +185,7 @@ void CharacterMotor::PickUp(engine::Collider& trigger) {
         }
         fire();
     } else if (tag == "LootGun") {
-        if (mine && hooks.onFindedGun) hooks.onFindedGun(*this, trigger);
+        if (mine && hooks.onFoundGun) hooks.onFoundGun(*this, trigger);
         ownSound("gun");
         fire();
     } else if (tag == "Meds") {
@@ -208,3 +210,5 @@ void CharacterMotor::PickUp(engine::Collider& trigger) {
         if (mine && other && hooks.touchCase) hooks.touchCase(*this, tag);
     }
 }
+
+}  // namespace game

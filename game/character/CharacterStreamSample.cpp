@@ -2,6 +2,8 @@
 
 #include "game/character/StreamPacking.h"
 
+namespace game {
+
 void CharacterStreamSample::Write(net::StreamWriter& stream) const {
     stream.WriteI16(StreamPacking::PackPosition(pos.x));
     stream.WriteI16(StreamPacking::PackPosition(pos.y));
@@ -27,3 +29,5 @@ bool CharacterStreamSample::Read(net::StreamReader& stream) {
     spineY = StreamPacking::UnpackSpine(spine);
     return true;
 }
+
+}  // namespace game

@@ -5,6 +5,8 @@
 
 #include "net/client/StreamObserver.h"
 
+namespace game {
+
 // The six values a character's owner streams, in wire order: position x, y, z (signed
 // 16-bit), body yaw, movement animation index, spine twist (unsigned 8-bit each): 9 bytes.
 struct CharacterStreamSample {
@@ -17,3 +19,5 @@ struct CharacterStreamSample {
     // False, leaving the sample unchanged, when the stream ran short.
     bool Read(net::StreamReader& stream);
 };
+
+}  // namespace game

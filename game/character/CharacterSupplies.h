@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace game {
+
 // What the character carries besides its guns, until the weapon manager keeps it: medicine
 // packs and the ammunition of the loot pickups. The starting amounts are template values.
 struct CharacterSupplies {
@@ -9,3 +11,5 @@ struct CharacterSupplies {
     int32_t missiles = 0;
     int32_t grenades = 0;
 };
+
+}  // namespace game

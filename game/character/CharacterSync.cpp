@@ -11,6 +11,8 @@
 #include "net/client/NetSession.h"
 #include "net/client/NetworkView.h"
 
+namespace game {
+
 using net::Sender;
 
 void CharacterMotor::StreamWrite(net::StreamWriter& stream) {
@@ -30,8 +32,8 @@ void CharacterMotor::StreamWrite(net::StreamWriter& stream) {
 void CharacterMotor::StreamRead(net::StreamReader& stream, double serverTimestamp) {
     CharacterStreamSample sample;
     if (!sample.Read(stream)) return;  // the view drops the sample with a line
-    recivedPlayerPos = sample.pos;
-    recivedPlayerRotY = sample.eulerY;
+    receivedPlayerPos = sample.pos;
+    receivedPlayerRotY = sample.eulerY;
     runAnimIndex = sample.runAnimIndex;
     // Samples are timed by when the owner wrote them, so network delay and jitter do not
     // bend the path; the copy stays the display delay behind its owner.
@@ -96,3 +98,5 @@ void CharacterMotor::OnNewPlayerEnteredRoom(const net::PlayerInfo& newPlayer) {
                    uint8_t(sittingAsPassenger ? 1 : 0), weapon);
     }
 }
+
+}  // namespace game

@@ -12,10 +12,12 @@
 #include "game/character/CharacterLayers.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/CharacterTuning.h"
-#include "game/character/DamageReciver2.h"
+#include "game/character/DamageReceiver.h"
 #include "game/character/JetPack.h"
 #include "game/economy/DataModel.h"
 #include "net/client/NetworkView.h"
+
+namespace game {
 
 namespace {
 
@@ -89,7 +91,7 @@ void BuildCharacter(engine::GameObject& root, const std::string& id) {
     motor->jumpSpeed = tuning.jumpSpeed;
     motor->MAX_NEGATIVE_SPEED_VALUE = tuning.maxFallSpeed;
     motor->supplies = tuning.start;
-    root.AddComponent<DamageReciver2>();  // the root receiver: no body-part multiplier
+    root.AddComponent<DamageReceiver>();  // the root receiver: no body-part multiplier
     auto* skin = root.AddComponent<GreyboxSkin>(id);
 
     // Unit meshes scaled into place; the body and head carry the hit volumes. Their
@@ -123,3 +125,5 @@ void RegisterCharacterTemplates(engine::App& app) {
     for (const std::string& id : dm->CharacterTemplateNames())
         app.templates().Register(id, [id](engine::GameObject& root) { BuildCharacter(root, id); });
 }
+
+}  // namespace game

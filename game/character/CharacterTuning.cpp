@@ -5,6 +5,8 @@
 #include "engine/core/DebugLog.h"
 #include "engine/util/ContentPath.h"
 
+namespace game {
+
 namespace {
 
 template <class T>
@@ -66,3 +68,5 @@ const CharacterTuning& CharacterTuning::Get() {
     }();
     return tuning;
 }
+
+}  // namespace game

@@ -3,6 +3,8 @@
 
 #include "game/character/CharacterSupplies.h"
 
+namespace game {
+
 // The character template's tuning values, from content/tuning/character.json. A missing or
 // broken file (or field) keeps the defaults below, with an error line naming the problem.
 struct CharacterTuning {
@@ -20,3 +22,5 @@ struct CharacterTuning {
     // Parses a document; false with the reason (fields it could read are kept).
     static bool Parse(const std::string& text, CharacterTuning& out, std::string& error);
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include "engine/core/Transform.h"
 
+namespace game {
+
 namespace {
 CopyPose Exactly(const BufferRecord& r, glm::vec3 euler) {
     return {r.pos, engine::Transform::QuatFromEuler({euler.x, r.eulerY, euler.z}), r.spineY};
@@ -32,3 +34,5 @@ std::optional<CopyPose> CopyPlacement::Place(const StreamBuffer<BufferRecord>& b
     const glm::quat qb = engine::Transform::QuatFromEuler({currentEuler.x, b.eulerY, currentEuler.z});
     return CopyPose{glm::mix(a.pos, b.pos, h), glm::slerp(qa, qb, h), a.spineY + (b.spineY - a.spineY) * h};
 }
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "game/character/BufferRecord.h"
 #include "game/character/StreamBuffer.h"
 
+namespace game {
+
 // Where a character's copy stands at `renderTime` (server time minus the display delay),
 // from the samples received. Pitch and roll stay as they are (`currentEuler`); only the
 // yaw comes from the stream.
@@ -25,3 +27,5 @@ public:
     static std::optional<CopyPose> Place(const StreamBuffer<BufferRecord>& buffer, double renderTime,
                                          glm::vec3 currentEuler, int& index);
 };
+
+}  // namespace game

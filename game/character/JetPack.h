@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/core/Component.h"
 
+namespace game {
+
 // The character's jetpack. Nothing in the game starts its flight yet; the fuel pickup
 // fills it.
 class JetPack : public engine::Component {
@@ -10,3 +12,5 @@ public:
 
     void AddFuel(float amount) { fuelCount += amount; }
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace game {
+
 void RecordDamager(std::vector<Damager>& damagers, int32_t attacker, int32_t damage) {
     if (attacker < 0) return;
     auto it = std::find_if(damagers.begin(), damagers.end(), [&](const Damager& d) { return d.id == attacker; });
@@ -28,3 +30,5 @@ KillCredit ChooseKillCredit(const std::vector<Damager>& damagers, int32_t killin
     if (best && best->damage >= minAssistDamage) credit.assistant = best->id;
     return credit;
 }
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include "game/character/Damager.h"
 
+namespace game {
+
 // Who is credited with a death. The killer is the attacker of the killing hit; the
 // assistant is the largest other damager, and only with enough damage to have mattered.
 struct KillCredit {
@@ -19,3 +21,5 @@ void RecordDamager(std::vector<Damager>& damagers, int32_t attacker, int32_t dam
 // assistant must have dealt at least `minAssistDamage`; the earliest record wins a tie.
 KillCredit ChooseKillCredit(const std::vector<Damager>& damagers, int32_t killingAttacker,
                             int32_t minAssistDamage);
+
+}  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace game {
+
 // The health and score record of a character. The owner is its only writer; copies start
 // with full hit points and no armor until an update or a late-joiner snapshot says otherwise.
 struct PlayerInfo {
@@ -15,3 +17,5 @@ struct PlayerInfo {
 
     bool IsAlive() const { return hp > 0; }
 };
+
+}  // namespace game

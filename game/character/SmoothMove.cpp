@@ -6,6 +6,8 @@
 #include "game/match/GameController.h"
 #include "net/client/NetworkView.h"
 
+namespace game {
+
 void SmoothMove::Awake() {
     if (!networkView) networkView = GetComponentInParent<net::NetworkView>();
 }
@@ -40,3 +42,5 @@ void SmoothMove::Update() {
                                                    glm::mix(a.rot.y, b.rot.y, h), glm::mix(a.rot.z, b.rot.z, h)));
     transform().SetPositionAndRotation(glm::mix(a.pos, b.pos, h), rot);
 }
+
+}  // namespace game

@@ -9,6 +9,8 @@ namespace net {
 class NetworkView;
 }
 
+namespace game {
+
 // The character's delayed interpolation for any networked object whose own stream code
 // feeds it samples (a car's stream). Copies are shown 0.2 s in the past; before any
 // sample is that old, the object waits at its oldest sample.
@@ -33,3 +35,5 @@ public:
     // A sample with the server time its owner wrote it.
     void AddStreamPack(glm::vec3 pos, glm::quat rot, double serverTime);
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <deque>
 
+namespace game {
+
 // The last few samples of a stream, oldest first, each with the server time it belongs
 // to. Copies are shown a little in the past, between the two samples around that time.
 template <class Record>
@@ -32,3 +34,5 @@ public:
 private:
     std::deque<Record> records_;
 };
+
+}  // namespace game

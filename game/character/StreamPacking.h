@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace game {
+
 // How positions and angles travel in the streams: positions × 50 in signed 16 bits (2 cm
 // steps, ±655 units), angles × 0.7083 in 8 bits (about 1.41° steps). Both truncate toward
 // zero and clamp, so a value out of range arrives as the nearest end.
@@ -20,3 +22,5 @@ public:
     static uint8_t PackSpine(float degrees) { return PackAngle(degrees + kSpineOffset); }
     static float UnpackSpine(uint8_t packed) { return UnpackAngle(packed) - kSpineOffset; }
 };
+
+}  // namespace game

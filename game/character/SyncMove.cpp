@@ -9,6 +9,8 @@
 #include "game/character/StreamPacking.h"
 #include "net/client/NetworkView.h"
 
+namespace game {
+
 void SyncMove::Awake() {
     view_ = GetComponentInParent<net::NetworkView>();
     correctPlayerPos = transform().position();
@@ -64,3 +66,5 @@ void SyncMove::Update() {
     transform().SetPosition(glm::mix(transform().position(), correctPlayerPos, std::min(f, 1.0f)));
     transform().SetRotation(glm::slerp(transform().rotation(), correctPlayerRot, std::clamp(f, 0.0f, 1.0f)));
 }
+
+}  // namespace game

@@ -9,6 +9,8 @@ namespace net {
 class NetworkView;
 }
 
+namespace game {
+
 // A self-contained motion stream for simple networked objects: the owner sends position
 // and the chosen Euler angles at most every syncPeriod; other clients ease towards the
 // last sample and stop when samples stop coming.
@@ -34,3 +36,5 @@ public:
 private:
     net::NetworkView* view_ = nullptr;
 };
+
+}  // namespace game

@@ -15,13 +15,16 @@
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UIView.h"
 #include "game/character/CharacterMotor.h"
-#include "game/character/DamageReciver2.h"
+#include "game/character/DamageReceiver.h"
 #include "game/client/ClientParts.h"
 #include "game/client/GameClient.h"
 #include "game/input/GameInputController.h"
 #include "game/input/InputHudPanel.h"
 #include "game/input/JoystickController.h"
 #include "game/match/GameController.h"
+#include "game/character/Characters.h"
+
+namespace game {
 
 namespace {
 
@@ -104,11 +107,11 @@ void RegisterHit(GameClient& client) {
             return true;
         }
         GameController* gc = GameController::instance.get();
-        if (!gc || !gc->OurPlayer) return false;
-        for (CharacterMotor* target : gc->OtherPlayers) {
+        if (!gc || !OurCharacter(gc)) return false;
+        for (CharacterMotor* target : RoomCharacters(gc)) {
             if (target->playerName() != c.args[0]) continue;
-            if (DamageReciver2* receiver = target->rootReceiver())
-                receiver->Damage(damage, gc->OurPlayer->viewId());
+            if (DamageReceiver* receiver = target->rootReceiver())
+                receiver->Damage(damage, OurCharacter(gc)->viewId());
             else
                 error = "player " + c.args[0] + " has nothing to hit";
             return true;
@@ -135,7 +138,7 @@ void AddReport(GameClient& client) {
     client.AddReportSection([](nlohmann::ordered_json& r) {
         if (!r.contains("self")) return;
         GameController* gc = GameController::instance.get();
-        CharacterMotor* self = gc ? gc->OurPlayer : nullptr;
+        CharacterMotor* self = gc ? OurCharacter(gc) : nullptr;
         if (!self) return;
         r["self"]["medicine"] = self->supplies.medicine;
         if (GameInputController* input = GameInputController::instance.get())
@@ -156,3 +159,5 @@ void InstallCharacterPart(GameClient& client) {
     RegisterKey(client);
     AddReport(client);
 }
+
+}  // namespace game

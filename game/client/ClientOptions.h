@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+namespace game {
+
 // What the client was started with; the same flags drive the window and the headless client.
 struct ClientOptions {
     bool headless = false;
@@ -25,3 +27,5 @@ struct ClientOptions {
     std::string screenshot;
     uint64_t seed = 0;
 };
+
+}  // namespace game

@@ -1,8 +1,12 @@
 #include "game/client/ClientParts.h"
 
+namespace game {
+
 void InstallClientParts(GameClient& client) {
     InstallMenuPart(client);
     InstallScreensPart(client);
     InstallCharacterPart(client);
     InstallKeysPart(client);
 }
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace game {
+
 class GameClient;
 
 // The parts of the game that the client's flags, script and report reach. Each lives in a
@@ -18,3 +20,5 @@ void InstallCharacterPart(GameClient& client);
 
 // Esc in a match goes back to the menu.
 void InstallKeysPart(GameClient& client);
+
+}  // namespace game

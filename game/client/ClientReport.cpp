@@ -16,8 +16,11 @@
 #include "game/match/GameController.h"
 #include "game/match/MapID.h"
 #include "game/match/RoomProps.h"
-#include "game/ui/GameMessageLogger.h"
+#include "game/util/GameMessageLogger.h"
+#include "game/character/Characters.h"
 #include "net/client/NetSession.h"
+
+namespace game {
 
 using nlohmann::ordered_json;
 
@@ -99,7 +102,7 @@ std::string GameClient::Report() const {
     }
 
     if (gc) {
-        if (CharacterMotor* self = gc->OurPlayer) {
+        if (CharacterMotor* self = OurCharacter(gc)) {
             ordered_json j;
             j["actor"] = session_->selfActor();
             j["viewId"] = self->viewId();
@@ -118,7 +121,7 @@ std::string GameClient::Report() const {
             r["self"] = j;
         }
         ordered_json list = ordered_json::array();
-        for (CharacterMotor* c : gc->OtherPlayers) list.push_back(Character(*c));
+        for (CharacterMotor* c : RoomCharacters(gc)) list.push_back(Character(*c));
         r["characters"] = list;
         r["teamScores"] = ordered_json::array({gc->teamScores.TeamAScore, gc->teamScores.TeamBScore});
         r["timeLeft"] = gc->TimeUntilTheEndOfLevel;
@@ -166,3 +169,5 @@ bool GameClient::WriteReport(std::string& error) const {
     }
     return true;
 }
+
+}  // namespace game

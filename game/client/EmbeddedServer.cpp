@@ -8,6 +8,8 @@
 #include "net/server/RoomServer.h"
 #include "net/transport/EnetServerTransport.h"
 
+namespace game {
+
 EmbeddedServer::~EmbeddedServer() { Stop(); }
 
 bool EmbeddedServer::Start(const std::string& gameVersion, std::string& error) {
@@ -50,3 +52,5 @@ void EmbeddedServer::Stop() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
 }
+
+}  // namespace game

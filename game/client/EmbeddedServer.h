@@ -5,6 +5,8 @@
 #include <string>
 #include <thread>
 
+namespace game {
+
 // A room server on 127.0.0.1 in a thread of the client's own process, on a free port, so a
 // single player can start at once without a server of their own.
 class EmbeddedServer {
@@ -24,3 +26,5 @@ private:
     std::atomic<bool> stop_{false};
     uint16_t port_ = 0;
 };
+
+}  // namespace game

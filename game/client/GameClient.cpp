@@ -30,12 +30,15 @@
 #include "game/match/MapScenes.h"
 #include "game/match/MatchHooks.h"
 #include "game/match/MultiplayerController.h"
-#include "game/ui/LocalizatioManager.h"
+#include "game/ui/LocalizationManager.h"
 #include "game/ui/MenuScene.h"
 #include "game/ui/TeamSelectionPanel.h"
+#include "game/character/Characters.h"
 #include "net/client/NetSession.h"
 #include "net/client/NetworkView.h"
 #include "net/transport/EnetClientTransport.h"
+
+namespace game {
 
 namespace {
 
@@ -72,7 +75,7 @@ GameClient::GameClient(ClientOptions options, TransportFactory transport, std::f
     RegisterScenes();
     RegisterScriptCommands();
     app_->scenes().LoadScene("MainMenu");  // the catalogue comes into being here
-    if (!options_.lang.empty()) LocalizatioManager::SetLanguageOverride(options_.lang);
+    if (!options_.lang.empty()) LocalizationManager::SetLanguageOverride(options_.lang);
     RegisterTemplates();
     InstallClientParts(*this);
     // Read once every part has registered its commands.
@@ -102,7 +105,7 @@ void GameClient::RegisterScenes() {
         AddEconomyManagers(app.world());
         // Each manager on a root of its own: a copy made by a later menu load destroys
         // its own object only.
-        app.world().Create("LocalizatioManager")->AddComponent<LocalizatioManager>();
+        app.world().Create("LocalizatioManager")->AddComponent<LocalizationManager>();
         app.world().Create("MultiplayerController")->AddComponent<MultiplayerController>();
         BuildMenuScene(app);
     });
@@ -132,8 +135,8 @@ void GameClient::RegisterScenes() {
         return input ? input->mouseDelta : glm::vec2(0);
     };
     *TPSCamera::lookPointSink = [](glm::vec3 point, CamMode mode) {
-        if (GameController* gc = GameController::instance.get(); gc && gc->OurPlayer)
-            gc->OurPlayer->SetTargetAndLookPoint(point, int(mode));
+        if (GameController* gc = GameController::instance.get(); gc && OurCharacter(gc))
+            OurCharacter(gc)->SetTargetAndLookPoint(point, int(mode));
     };
 
     MatchHooks& hooks = MatchHooks::Get();
@@ -245,3 +248,5 @@ void GameClient::Frame(double deltaSeconds, double clockSeconds) {
         reportWritten_ = true;
     }
 }
+
+}  // namespace game

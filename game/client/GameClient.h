@@ -17,6 +17,8 @@ class ClientTransport;
 class NetSession;
 }  // namespace net
 
+namespace game {
+
 // One running game client: its App with the network session, the scenes (menu and the 36
 // maps), the templates and the managers, driven frame by frame. The window and the headless
 // client both run one; tests run several side by side over the loopback transport.
@@ -70,3 +72,5 @@ private:
     std::vector<std::function<void()>> frameHooks_;
     std::vector<std::function<void(nlohmann::ordered_json&)>> reportSections_;
 };
+
+}  // namespace game

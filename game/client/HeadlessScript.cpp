@@ -7,6 +7,8 @@
 
 #include "engine/util/ContentPath.h"
 
+namespace game {
+
 void HeadlessScript::Register(const std::string& name, Handler handler, std::string usage) {
     handlers_[name] = {std::move(handler), std::move(usage)};
 }
@@ -86,3 +88,5 @@ void HeadlessScript::Run(double nowSeconds, std::vector<std::string>& errors) {
         ++next_;
     }
 }
+
+}  // namespace game

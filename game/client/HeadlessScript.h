@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace game {
+
 // Timed input for the client, one command per line: `<seconds> <command> [args]`, `#`
 // starts a comment. Commands run at the first frame at or after their time, in file order;
 // a command whose target does not exist yet (a button of a window still opening) is retried
@@ -43,3 +45,5 @@ private:
     std::vector<Command> commands_;
     size_t next_ = 0;
 };
+
+}  // namespace game

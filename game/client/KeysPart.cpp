@@ -9,6 +9,9 @@
 #include "game/client/GameClient.h"
 #include "game/character/CharacterMotor.h"
 #include "game/match/GameController.h"
+#include "game/character/Characters.h"
+
+namespace game {
 
 void InstallKeysPart(GameClient& client) {
     GameClient* c = &client;
@@ -17,7 +20,9 @@ void InstallKeysPart(GameClient& client) {
         engine::App::Scope scope(c->app());
         engine::Input& input = engine::Input::Get();
         GameController* gc = GameController::instance.get();
-        if (window) input.SetPointerLocked(gc && gc->OurPlayer && gc->OurPlayer->playerInfo.IsAlive());
+        if (window) input.SetPointerLocked(gc && OurCharacter(gc) && OurCharacter(gc)->playerInfo.IsAlive());
         if (input.GetKeyDown(engine::KeyCode::Escape) && gc) gc->GoToMainMenu();
     });
 }
+
+}  // namespace game

@@ -16,7 +16,7 @@
 #include "game/client/ClientParts.h"
 #include "game/client/GameClient.h"
 #include "game/match/MultiplayerController.h"
-#include "game/ui/AvaibleRoomRowItem.h"
+#include "game/ui/AvailableRoomRowItem.h"
 #include "game/ui/EnterPasswordPanel.h"
 #include "game/ui/GameConnectionScreen.h"
 #include "game/ui/GameModeSelectionMenu.h"
@@ -26,6 +26,8 @@
 #include "game/ui/ScreenManager.h"
 #include "game/ui/SystemBrowser.h"
 #include "net/client/NetSession.h"
+
+namespace game {
 
 namespace {
 
@@ -113,7 +115,7 @@ void JoinActs(MenuActs& acts, const ClientOptions& o) {
     acts.Then([o](std::string& error) {
         GameConnectionScreen* list = RoomListInLobby();
         if (!list) return false;
-        if (AvaibleRoomRowItem* row = list->ShowRowOf(o.join)) {
+        if (AvailableRoomRowItem* row = list->ShowRowOf(o.join)) {
             if (!row->btn->IsInteractable()) error = "--join " + o.join + ": the room is full";
             else row->btn->Click();
         } else {
@@ -190,3 +192,5 @@ void InstallMenuPart(GameClient& client) {
     }
     client.AddFrameHook([acts] { acts->Run(); });
 }
+
+}  // namespace game

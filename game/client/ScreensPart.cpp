@@ -10,10 +10,12 @@
 #include "engine/ui/Label.h"
 #include "game/client/ClientParts.h"
 #include "game/client/GameClient.h"
-#include "game/ui/AvaibleRoomRowItem.h"
+#include "game/ui/AvailableRoomRowItem.h"
 #include "game/ui/BaseScreen.h"
 #include "game/ui/GameConnectionScreen.h"
 #include "game/ui/ScreenManager.h"
+
+namespace game {
 
 namespace {
 
@@ -32,7 +34,7 @@ std::string Joined(const std::vector<std::string>& words) {
     return text;
 }
 
-nlohmann::ordered_json Row(const AvaibleRoomRowItem& row) {
+nlohmann::ordered_json Row(const AvailableRoomRowItem& row) {
     nlohmann::ordered_json j;
     j["name"] = row.roomName->text;
     j["room"] = row.shownRoom();
@@ -40,7 +42,7 @@ nlohmann::ordered_json Row(const AvaibleRoomRowItem& row) {
     j["maxPlayers"] = std::stoi(row.maxPlayersCount->text);
     j["mode"] = row.mode->text;
     j["map"] = row.mapTitle->text;
-    j["locked"] = row.passswordLockImg->visible();
+    j["locked"] = row.passwordLockImg->visible();
     j["joinable"] = row.btn->interactable;
     return j;
 }
@@ -73,7 +75,7 @@ void InstallScreensPart(GameClient& client) {
         }
         GameConnectionScreen* list = ShownRoomList();
         // Waits until the room is listed; turns to its page.
-        AvaibleRoomRowItem* row = list && list->lobbyReached() ? list->ShowRowOf(Joined(c.args)) : nullptr;
+        AvailableRoomRowItem* row = list && list->lobbyReached() ? list->ShowRowOf(Joined(c.args)) : nullptr;
         if (!row) return false;
         if (!row->btn->IsInteractable()) error = "room " + Joined(c.args) + " is full";
         else row->btn->Click();
@@ -91,8 +93,10 @@ void InstallScreensPart(GameClient& client) {
         rooms["pages"] = list->pageCount();
         rooms["search"] = list->serverSearchInput->text();
         nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-        for (const AvaibleRoomRowItem* row : list->avaiableRoomsRowItems) rows.push_back(Row(*row));
+        for (const AvailableRoomRowItem* row : list->availableRoomsRowItems) rows.push_back(Row(*row));
         rooms["rows"] = rows;
         report["rooms"] = rooms;
     });
 }
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "game/economy/BoughtFlags.h"
 #include "game/economy/StatisticsManager.h"
 
+namespace game {
+
 bool BasePreviewPrefabItem::IsBought() const { return price == 0 || BoughtFlags::IsSet(id); }
 
 void BasePreviewPrefabItem::SetIsBought(bool bought) const { BoughtFlags::Save(id, bought); }
@@ -10,3 +12,5 @@ void BasePreviewPrefabItem::SetIsBought(bool bought) const { BoughtFlags::Save(i
 bool BasePreviewPrefabItem::IsLocked() const {
     return !IsBought() && StatisticsManager::PlayerLevel() < openingLevel;
 }
+
+}  // namespace game

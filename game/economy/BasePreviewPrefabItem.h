@@ -3,11 +3,13 @@
 
 #include "game/economy/IBasePreviewPrefabItem.h"
 
+namespace game {
+
 // One catalogue item (a gun or a sandbox item), as authored in content/catalogue/.
 class BasePreviewPrefabItem : public IBasePreviewPrefabItem {
 public:
     std::string id;           // unique; its bought flag is stored under id + "_"
-    std::string prebabName;   // template name for networked spawns and preview guns
+    std::string prefabName;   // template name for networked spawns and preview guns
     std::string thumbnail;    // icon name on buttons
     int price = 0;            // coins; 0 is free
     int openingLevel = 0;     // locked below this zero-based level
@@ -23,3 +25,5 @@ public:
     int GetPrice() const override { return price; }
     std::string GetId() const override { return id; }
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "engine/store/SettingsStore.h"
 #include "game/economy/ProfileKeys.h"
 
+namespace game {
+
 namespace BoughtFlags {
 
 bool IsSet(std::string_view id) {
@@ -20,3 +22,5 @@ void Save(std::string_view id, bool bought) {
 }
 
 }  // namespace BoughtFlags
+
+}  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 #include <string_view>
 
+namespace game {
+
 // The stored "bought" flag of a catalogue item or character (an integer under id + "_").
 namespace BoughtFlags {
 
@@ -11,3 +13,5 @@ void Write(std::string_view id, bool bought);
 void Save(std::string_view id, bool bought);
 
 }  // namespace BoughtFlags
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "game/economy/InventoryCategoryType.h"
 #include "game/economy/StoreType.h"
 
+namespace game {
+
 namespace {
 
 constexpr std::array<std::string_view, 8> kCategoryNames = {
@@ -36,3 +38,5 @@ std::optional<StoreType> ParseStoreType(std::string_view name) {
     if (i < 0) return std::nullopt;
     return StoreType(i);
 }
+
+}  // namespace game

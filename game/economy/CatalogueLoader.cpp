@@ -10,6 +10,8 @@
 
 #include "engine/util/ContentPath.h"
 
+namespace game {
+
 using nlohmann::json;
 
 namespace {
@@ -166,7 +168,7 @@ bool Unique(std::set<std::string>& seen, const std::string& id, const std::strin
 
 void ReadBaseItem(Fields& f, BasePreviewPrefabItem& item) {
     item.id = f.RequiredString("id");
-    item.prebabName = f.String("prebabName", item.id);
+    item.prefabName = f.String("prebabName", item.id);
     item.thumbnail = f.String("thumbnail");
     item.price = f.Int("price", 0, 0);
     item.openingLevel = f.Int("openingLevel", 0, 0);
@@ -313,3 +315,5 @@ bool LoadCatalogueSettings(const std::string& path, CatalogueSettings& out, std:
     out = settings;
     return problems.Report(error);
 }
+
+}  // namespace game

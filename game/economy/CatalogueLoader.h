@@ -7,6 +7,8 @@
 #include "game/economy/InventoryCategoryData.h"
 #include "game/economy/PlayerGunPrefabData.h"
 
+namespace game {
+
 // Readers of the catalogue files (formats in content/catalogue/README.md). Each returns
 // false with the reasons in `error` when anything was wrong. A file that cannot be read
 // or parsed leaves `out` untouched; a bad entry is skipped and the good ones are kept.
@@ -15,3 +17,5 @@ bool LoadPreviewGuns(const std::string& path, std::vector<PlayerGunPrefabData>& 
 bool LoadInventoryCategories(const std::string& path, std::vector<InventoryCategoryData>& out,
                              std::string& error);
 bool LoadCatalogueSettings(const std::string& path, CatalogueSettings& out, std::string& error);
+
+}  // namespace game

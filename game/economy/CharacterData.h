@@ -6,6 +6,8 @@
 
 #include "game/economy/ShopItemData.h"
 
+namespace game {
+
 // One character of the catalogue: its shop record and the skins it can wear. The first
 // character of the catalogue is the default one.
 struct CharacterData {
@@ -20,3 +22,5 @@ struct CharacterData {
     ShopItemData shopItem;  // shopItem.id is the template name the match spawns
     std::vector<Skin> skins;
 };
+
+}  // namespace game

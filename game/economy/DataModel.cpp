@@ -10,6 +10,8 @@
 #include "game/economy/StorageController.h"
 #include "game/match/MapLayout.h"
 
+namespace game {
+
 namespace {
 
 int SystemMemoryMegabytes() {
@@ -104,3 +106,5 @@ void DataModel::RepairSelectedPlayer() {
 }
 
 void DataModel::OnDestroy() { instance.Release(this); }
+
+}  // namespace game

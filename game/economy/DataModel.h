@@ -14,6 +14,8 @@
 #include "game/match/Map.h"
 #include "game/match/MapID.h"
 
+namespace game {
+
 // The content catalogue: characters, maps, preview guns, team colours and store links,
 // read from content/ when the first copy comes into being. A file that fails leaves its
 // part empty (with an error line) and the lookups fall back.
@@ -53,3 +55,5 @@ private:
     void RepairSelectedPlayer();
     std::string contentDir_;
 };
+
+}  // namespace game

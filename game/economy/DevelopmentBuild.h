@@ -1,5 +1,7 @@
 #pragma once
 
+namespace game {
+
 // The development switch: test grants, diagnostics and no ads. Set by the CMake option
 // ARENA_DEV_BUILD; release builds leave it off.
 #ifdef ARENA_DEV_BUILD
@@ -7,3 +9,5 @@ inline constexpr bool kDevelopmentBuild = true;
 #else
 inline constexpr bool kDevelopmentBuild = false;
 #endif
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "game/economy/StatisticsManager.h"
 #include "game/economy/StorageController.h"
 
+namespace game {
+
 engine::GameObject& AddEconomyManagers(engine::World& world, const std::string& contentDir) {
     engine::GameObject* root = world.Create("EconomyManagers");
     // Start order: the profile first, so the wallet and the catalogue read a settled store.
@@ -17,3 +19,5 @@ engine::GameObject& AddEconomyManagers(engine::World& world, const std::string& 
     root->AddComponent<InvItemsPrefabDatabase>(contentDir);
     return *root;
 }
+
+}  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace game {
+
 // Anything the wallet can sell.
 class IBasePreviewPrefabItem {
 public:
@@ -9,3 +11,5 @@ public:
     virtual int GetPrice() const = 0;
     virtual std::string GetId() const = 0;
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 #include "game/economy/BasePreviewPrefabItem.h"
 #include "game/economy/InventoryCategoryType.h"
 
+namespace game {
+
 // A sandbox item: a prop, building, vehicle, pet, horse or food the player can place.
 class InvItemPrefabData : public BasePreviewPrefabItem {
 public:
@@ -11,3 +13,5 @@ public:
     bool raycastGroundForSpawnPoint = false;  // spawn on the ground below the spawn pivot
     int spawnLimitCount = 0;                 // authored, but nothing depends on it
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "engine/core/DebugLog.h"
 #include "game/economy/CatalogueLoader.h"
 
+namespace game {
+
 const std::vector<InvItemPrefabData>& InvItemsPrefabDatabase::GetCategoryItems(InventoryCategoryType cat) const {
     static const std::vector<InvItemPrefabData> kNone;
     for (const InventoryCategoryData& category : InventoryCategories)
@@ -18,3 +20,5 @@ void InvItemsPrefabDatabase::Awake() {
 }
 
 void InvItemsPrefabDatabase::OnDestroy() { instance.Release(this); }
+
+}  // namespace game

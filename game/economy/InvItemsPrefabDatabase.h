@@ -7,6 +7,8 @@
 #include "engine/util/ContentPath.h"
 #include "game/economy/InventoryCategoryData.h"
 
+namespace game {
+
 // The sandbox catalogue: categories of placeable items, read from catalogue/sandbox.json
 // when the first copy comes into being.
 class InvItemsPrefabDatabase : public engine::Component {
@@ -26,3 +28,5 @@ public:
 private:
     std::string contentDir_;
 };
+
+}  // namespace game

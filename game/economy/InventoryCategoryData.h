@@ -5,6 +5,8 @@
 #include "game/economy/InvItemPrefabData.h"
 #include "game/economy/InventoryCategoryType.h"
 
+namespace game {
+
 // One sandbox category and its items, in display order.
 struct InventoryCategoryData {
     int order = 0;
@@ -13,3 +15,5 @@ struct InventoryCategoryData {
     std::string icon;
     std::vector<InvItemPrefabData> items;
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace game {
+
 // The sandbox inventory's categories.
 enum class InventoryCategoryType : int32_t {
     Props = 0,
@@ -18,3 +20,5 @@ enum class InventoryCategoryType : int32_t {
 
 std::string ToString(InventoryCategoryType type);  // the enumerator name; the number when unknown
 std::optional<InventoryCategoryType> ParseInventoryCategoryType(std::string_view name);
+
+}  // namespace game

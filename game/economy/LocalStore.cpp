@@ -12,6 +12,8 @@
 #include "game/economy/StatisticsManager.h"
 #include "game/economy/StorageController.h"
 
+namespace game {
+
 namespace {
 
 // What a development build grants each time the wallet starts.
@@ -70,3 +72,5 @@ void LocalStore::Start() {
 }
 
 void LocalStore::OnDestroy() { instance.Release(this); }
+
+}  // namespace game

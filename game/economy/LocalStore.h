@@ -4,6 +4,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/OneOfAKind.h"
 
+namespace game {
+
 class IBasePreviewPrefabItem;
 
 // The coin wallet. The balance lives in the store and every change is saved at once; the
@@ -28,3 +30,5 @@ public:
     void Start() override;
     void OnDestroy() override;
 };
+
+}  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace game {
+
 // The menu's level display, without its drawing: the level label, the experience text and
 // the fill of the progress bar. Feed it every StatisticsManager::ExpChanged.
 class PlayerLevelWidget {
@@ -19,3 +21,5 @@ private:
     std::string curExp_;
     float progressRatio_ = 0.0f;
 };
+
+}  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace game {
+
 // The shop's sections.
 enum class ProductMode : int32_t {
     WeaponsCat1 = 0,
@@ -16,3 +18,5 @@ enum class ProductMode : int32_t {
     Bodyguards = 10,
     Horses = 11,
 };
+
+}  // namespace game

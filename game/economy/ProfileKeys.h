@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+namespace game {
+
 // Every key of the player's profile in the settings store, with its kind and the value read
 // while it has never been written. Integer flags store 1 for true.
 namespace ProfileKeys {
@@ -40,3 +42,5 @@ inline constexpr int HasTriedAbsent = 0;  // integer: 1 once the advertised game
 inline std::string HasTriedKey(std::string_view gameId) { return "HasTried" + std::string(gameId); }
 
 }  // namespace ProfileKeys
+
+}  // namespace game

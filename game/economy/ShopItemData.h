@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace game {
+
 // What the shop knows of a character (or of a template previewed in the shop). Unlike a
 // catalogue item, a price of 0 does not make it bought: only its stored flag does.
 struct ShopItemData {
@@ -15,3 +17,5 @@ struct ShopItemData {
     void SetIsBought(bool bought) const;  // stored and saved
     bool IsLocked() const;                // not bought and the player's level is below openingLevel
 };
+
+}  // namespace game

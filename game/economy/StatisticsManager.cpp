@@ -8,6 +8,8 @@
 #include "game/economy/ProfileKeys.h"
 #include "game/economy/StorageController.h"
 
+namespace game {
+
 static_assert(StatisticsManager::PlayerExpLevels[49] == 1470);
 static_assert(StatisticsManager::PlayerExpLevels[499] == 104610);
 
@@ -71,3 +73,5 @@ void StatisticsManager::Start() {
 }
 
 void StatisticsManager::OnDestroy() { instance.Release(this); }
+
+}  // namespace game

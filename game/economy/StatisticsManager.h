@@ -6,6 +6,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/OneOfAKind.h"
 
+namespace game {
+
 // Experience and levels. The state is per App and reads the store on first use, so it
 // works before the manager's object exists; the object only adds the start-up behaviour
 // (the first ExpChanged, the development grant).
@@ -47,3 +49,5 @@ private:
     };
     static inline engine::AppLocal<CachedExp> playerExp;
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "engine/store/SettingsStore.h"
 #include "game/economy/ProfileKeys.h"
 
+namespace game {
+
 namespace {
 engine::SettingsStore& Store() { return engine::App::Get().store(); }
 }  // namespace
@@ -68,3 +70,5 @@ void StorageController::IncreaseWinsCount() {
 void StorageController::Awake() { instance.Claim(this); }
 
 void StorageController::OnDestroy() { instance.Release(this); }
+
+}  // namespace game

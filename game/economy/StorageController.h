@@ -5,6 +5,8 @@
 #include "engine/core/OneOfAKind.h"
 #include "game/economy/DevelopmentBuild.h"
 
+namespace game {
+
 // The player's profile in the settings store: name, selected character, the gun of each
 // character, the first-launch marker, auto-shoot and the wins counter. The values live in
 // the store, so they read the same before this controller comes into being (the catalogue's
@@ -32,3 +34,5 @@ public:
     void Awake() override;
     void OnDestroy() override;
 };
+
+}  // namespace game

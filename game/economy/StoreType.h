@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+namespace game {
+
 // The app store a build is made for.
 enum class StoreType : int32_t {
     GooglePlay = 0,
@@ -12,3 +14,5 @@ enum class StoreType : int32_t {
 };
 
 std::optional<StoreType> ParseStoreType(std::string_view name);
+
+}  // namespace game

@@ -10,9 +10,12 @@
 #include "engine/ui/UIElement.h"
 #include "engine/ui/UIRoot.h"
 #include "game/character/CharacterMotor.h"
+#include "game/character/Characters.h"
 #include "game/input/InputHooks.h"
 #include "game/input/JoystickController.h"
 #include "game/match/GameController.h"
+
+namespace game {
 
 namespace {
 // A swipe across the whole screen turns the view this far; through the scope, much less.
@@ -31,12 +34,21 @@ void GameInputController::Start() {
     SetAutoshootEnabled(app().store().GetInt(kAutoshootKey, 0) == 1);
     if (engine::Toggle* t = autoshootToggle.get()) t->SetIsOnWithoutNotify(autoshootEnabled_);
     if (engine::UIElement* b = shootNormalBtn.get()) b->SetVisible(!autoshootEnabled_);
-    matchFinishedSub_ = GameController::MatchFinished->Subscribe([this] { StopAll(); });
+    events_.Add(*GameController::MatchFinished, [this] { StopAll(); });
+    events_.Add(*GameController::OurPlayerCreated, [this](MatchPlayer*) { FollowOurPlayer(); });
+    FollowOurPlayer();
 }
 
 void GameInputController::OnDestroy() {
-    GameController::MatchFinished->Unsubscribe(matchFinishedSub_);
+    events_.Clear();
+    ourPlayerEvents_.Clear();
     instance.Release(this);
+}
+
+void GameInputController::FollowOurPlayer() {
+    ourPlayerEvents_.Clear();
+    if (CharacterMotor* p = OurPlayer())
+        ourPlayerEvents_.Add(p->PlayerCrashed, [this](CharacterMotor*) { StopAll(); }, &p->lifeToken());
 }
 
 void GameInputController::Update() {
@@ -44,10 +56,7 @@ void GameInputController::Update() {
     if (!touchInput) DesktopKeys();
 }
 
-CharacterMotor* GameInputController::OurPlayer() const {
-    GameController* gc = GameController::instance.get();
-    return gc ? gc->OurPlayer : nullptr;
-}
+CharacterMotor* GameInputController::OurPlayer() const { return OurCharacter(); }
 
 void GameInputController::SetAutoshootEnabled(bool on) {
     autoshootEnabled_ = on;
@@ -276,3 +285,5 @@ void GameInputController::DesktopButtons(engine::Input& input) {
     const float wheel = input.mouseScrollDelta().y;
     if (wheel != 0) p->SelectNextWeapon(wheel > 0 ? 1 : -1);
 }
+
+}  // namespace game

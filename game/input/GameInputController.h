@@ -6,6 +6,7 @@
 #include "engine/core/AppLocal.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/EventSubscriptions.h"
 #include "engine/core/OneOfAKind.h"
 #include "engine/core/Ref.h"
 #include "game/input/IJoystickListener.h"
@@ -15,12 +16,14 @@ namespace engine {
 class UIElement;
 class Toggle;
 }  // namespace engine
-class CharacterMotor;
-class JoystickController;
-
 namespace engine {
 class Input;
 }
+namespace game {
+
+class CharacterMotor;
+class JoystickController;
+
 
 // The match's input for the local character: the stick's listener while on foot, the look
 // finger and the look angles the cameras read, the auto-shoot flag, and the handlers of
@@ -102,5 +105,10 @@ private:
     bool autoshootEnabled_ = false;
     bool mouseFiring_ = false;
     bool mouseLooking_ = false;
-    uint64_t matchFinishedSub_ = 0;
+    void FollowOurPlayer();  // our character's death stops every control
+
+    engine::EventSubscriptions events_;
+    engine::EventSubscriptions ourPlayerEvents_;
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 
 #include "engine/core/AppLocal.h"
 
+namespace game {
+
 class CharacterMotor;
 
 // Where the game input calls parts that come later: the weapons' reload and throws, the
@@ -23,3 +25,5 @@ struct InputHooks {
 private:
     static inline engine::AppLocal<InputHooks> slot_;
 };
+
+}  // namespace game

@@ -11,6 +11,9 @@
 #include "game/input/JoystickController.h"
 #include "game/match/GameController.h"
 #include "game/match/MultiplayerController.h"
+#include "game/character/Characters.h"
+
+namespace game {
 
 namespace {
 engine::Button* RoundButton(engine::Panel& hud, const char* id, const char* text, glm::vec2 fromBottomRight) {
@@ -53,12 +56,12 @@ void InputHudPanel::Awake() {
     respawn->SetVisible(false);
     respawn->onClick += [] {
         GameController* gc = GameController::instance.get();
-        if (gc && gc->OurPlayer && !gc->OurPlayer->IsAlive()) gc->OurPlayer->Respawn();
+        if (gc && OurCharacter(gc) && !OurCharacter(gc)->IsAlive()) OurCharacter(gc)->Respawn();
     };
     respawn_ = respawn;
 
     if (stick) {
-        stick->joystickSensestiveArea = stickArea;
+        stick->joystickSensitiveArea = stickArea;
         stick->joystickRect = base;
         stick->joystickPoint = knob;
         stickArea->onPress += [stick] { stick->OnTouchDown(); };
@@ -83,7 +86,7 @@ void InputHudPanel::Awake() {
 
 void InputHudPanel::Update() {
     GameController* gc = GameController::instance.get();
-    CharacterMotor* self = gc ? gc->OurPlayer : nullptr;
+    CharacterMotor* self = gc ? OurCharacter(gc) : nullptr;
     if (engine::Panel* hud = hud_.get()) hud->SetVisible(self != nullptr);
     engine::Button* respawn = respawn_.get();
     if (!respawn) return;
@@ -95,3 +98,5 @@ void InputHudPanel::Update() {
     respawn->SetVisible(dead);
     respawn->interactable = dead && app().time().time - diedAt_ >= kRespawnDelaySeconds;
 }
+
+}  // namespace game

@@ -7,6 +7,8 @@ class Button;
 class Panel;
 }  // namespace engine
 
+namespace game {
+
 // The match's touch controls until the in-game window brings its own: a look area over
 // the whole screen, the stick's area on the left, and the buttons "fire", "jump",
 // "reload", "medicine", "interact" and the "autoshoot" switch, bound to the
@@ -26,3 +28,5 @@ private:
     engine::Ref<engine::Button> respawn_;
     double diedAt_ = -1;
 };
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "game/input/IJoystickListener.h"
 #include "game/match/GameController.h"
 
+namespace game {
+
 void JoystickController::Awake() { touchInput = GameController::isMobile; }
 
 void JoystickController::Start() { ShowJoystickPanel(false); }
@@ -22,7 +24,7 @@ void JoystickController::ShowJoystickPanel(bool show) {
 }
 
 bool JoystickController::DoesContainPoint(glm::vec2 screenPoint) const {
-    const engine::UIElement* area = joystickSensestiveArea.get();
+    const engine::UIElement* area = joystickSensitiveArea.get();
     if (!area) return false;
     return area->rect().Contains(engine::UIRoot::Of(app()).ToCanvas(screenPoint));
 }
@@ -97,3 +99,5 @@ void JoystickController::Update() {
     delta = glm::clamp(axes, glm::vec2(-1), glm::vec2(1));
     Report(delta);
 }
+
+}  // namespace game

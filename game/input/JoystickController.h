@@ -7,6 +7,8 @@
 namespace engine {
 class UIElement;
 }
+namespace game {
+
 class IJoystickListener;
 
 // The floating virtual stick: a finger that comes down in the sensitive area places the
@@ -19,7 +21,7 @@ public:
     IJoystickListener* myInputListener = nullptr;
     engine::Ref<engine::UIElement> joystickPoint;           // the knob
     engine::Ref<engine::UIElement> joystickRect;            // the visible base
-    engine::Ref<engine::UIElement> joystickSensestiveArea;  // where a stick touch is taken
+    engine::Ref<engine::UIElement> joystickSensitiveArea;  // where a stick touch is taken
     glm::vec2 touchStartPos{0}, touchCurrentPos{0};         // screen pixels
     glm::vec2 delta{0};  // the axes last reported on a desktop
     bool isActive = false;
@@ -43,3 +45,5 @@ private:
     void Report(glm::vec2 direction);
     void PlaceKnob();
 };
+
+}  // namespace game

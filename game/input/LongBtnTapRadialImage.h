@@ -4,6 +4,8 @@
 #include "engine/ui/Image.h"
 #include "game/input/ILongBtnTapUIUpdater.h"
 
+namespace game {
+
 // Shows a long tap's progress as the fill of a radial image.
 class LongBtnTapRadialImage : public engine::Component, public ILongBtnTapUIUpdater {
 public:
@@ -14,3 +16,5 @@ public:
         if (engine::Image* i = image.get()) i->SetFillAmount(value);
     }
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "engine/ui/Slider.h"
 #include "game/input/ILongBtnTapUIUpdater.h"
 
+namespace game {
+
 // Shows a long tap's progress on a slider.
 class LongTapBtnUISlider : public engine::Component, public ILongBtnTapUIUpdater {
 public:
@@ -13,3 +15,5 @@ public:
         if (engine::Slider* s = slider.get()) s->SetValue(value);
     }
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "engine/ui/Selectable.h"
 #include "game/input/ILongBtnTapUIUpdater.h"
 
+namespace game {
+
 void LongTapButton::Start() {
     if (!progressListener) progressListener = GetComponentInChildren<ILongBtnTapUIUpdater>();
     if (engine::Selectable* b = button.get()) {
@@ -46,3 +48,5 @@ void LongTapButton::OnTouchUp() {
     if (progressListener) progressListener->SetValue(0);
     progress = 0;
 }
+
+}  // namespace game

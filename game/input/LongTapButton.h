@@ -6,6 +6,8 @@
 namespace engine {
 class Selectable;
 }
+namespace game {
+
 class ILongBtnTapUIUpdater;
 
 // A press-and-hold button: holding it for PeriodTime fires OnLongTapComplete once, and
@@ -34,3 +36,5 @@ private:
     engine::RoutineId hold_ = 0;
     uint64_t pressSub_ = 0, releaseSub_ = 0;
 };
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "engine/core/Templates.h"
 #include "game/match/GameConfigData.h"
 
+namespace game {
+
 namespace {
 
 using ObjectRef = ArenaScript::ObjectRef;
@@ -28,8 +30,8 @@ engine::Transform* TransformOf(const ObjectRef& object) {
 void ArenaScript::Awake() {
     instance.Set(this);
     RespawnPoints = ChildrenOf(RespawnPointsContainer);
-    TeanARespawnPoints = ChildrenOf(TeamAPointsContainer);
-    TeanBRespawnPoints = ChildrenOf(TeamBPointsContainer);
+    TeamARespawnPoints = ChildrenOf(TeamAPointsContainer);
+    TeamBRespawnPoints = ChildrenOf(TeamBPointsContainer);
     BattleRoyalePvPLobbyPoints = ChildrenOf(BattleRoyalePvPLobbyPointsContainer);
     BattleRoyaleTeamALobbyPoints = ChildrenOf(BattleRoyaleTeamALobbyPointsContainer);
     BattleRoyaleTeamBLobbyPoints = ChildrenOf(BattleRoyaleTeamBLobbyPointsContainer);
@@ -60,8 +62,8 @@ engine::Transform* ArenaScript::RandomOf(const std::vector<ObjectRef>& points) {
 engine::Transform* ArenaScript::GetRandomRespawnPoint() { return RandomOf(RespawnPoints); }
 
 engine::Transform* ArenaScript::GetRespawnPoint(TeamID team) {
-    if (team == TeamID::TeamB) return RandomOf(TeanBRespawnPoints);
-    if (team == TeamID::TeamA) return RandomOf(TeanARespawnPoints);
+    if (team == TeamID::TeamB) return RandomOf(TeamBRespawnPoints);
+    if (team == TeamID::TeamA) return RandomOf(TeamARespawnPoints);
     return RandomOf(RespawnPoints);
 }
 
@@ -80,10 +82,12 @@ engine::Transform* ArenaScript::GetBattleRoyalePvPPointAtIndex(int index) {
     return GetRandomRespawnPoint();
 }
 
-engine::Transform* ArenaScript::GetHiddedRespawnPoint() { return TransformOf(HiddenPoint); }
+engine::Transform* ArenaScript::GetHiddenRespawnPoint() { return TransformOf(HiddenPoint); }
 
 bool ArenaScript::IsCategoryAllowed(std::string_view category) const {
     return allowedInvCategories.empty() ||
            std::find(allowedInvCategories.begin(), allowedInvCategories.end(), category) !=
                allowedInvCategories.end();
 }
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "game/match/MapLayout.h"
 #include "game/match/TeamID.h"
 
+namespace game {
+
 // The arena descriptor of a map scene: its spawn points and the per-map settings other
 // parts read. It belongs to its scene: `instance` is the newest one and goes with it.
 class ArenaScript : public engine::Component {
@@ -27,7 +29,7 @@ public:
     ObjectRef HiddenPoint;
 
     // The containers' children in child order, taken in Awake.
-    std::vector<ObjectRef> RespawnPoints, TeanARespawnPoints, TeanBRespawnPoints;
+    std::vector<ObjectRef> RespawnPoints, TeamARespawnPoints, TeamBRespawnPoints;
     std::vector<ObjectRef> BattleRoyalePvPLobbyPoints, BattleRoyaleTeamALobbyPoints,
         BattleRoyaleTeamBLobbyPoints;
     std::vector<ObjectRef> ZombieSpawnPoints;  // set by the scene builder
@@ -52,7 +54,7 @@ public:
     engine::Transform* GetBattleRoyaleTeamsLobbyPoint(TeamID team);  // team A's, else team B's
     // The general point at `index`, so every player starts somewhere else; random outside.
     engine::Transform* GetBattleRoyalePvPPointAtIndex(int index);
-    engine::Transform* GetHiddedRespawnPoint();
+    engine::Transform* GetHiddenRespawnPoint();
     bool IsCategoryAllowed(std::string_view category) const;
 
     // Sandbox objects that fall off the map land in this trigger and are destroyed.
@@ -61,3 +63,5 @@ public:
 private:
     engine::Transform* RandomOf(const std::vector<ObjectRef>& points);
 };
+
+}  // namespace game

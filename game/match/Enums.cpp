@@ -6,6 +6,8 @@
 #include "game/match/MapID.h"
 #include "game/match/TeamID.h"
 
+namespace game {
+
 namespace {
 
 constexpr std::array<std::string_view, kGameModeCount> kModeNames = {
@@ -75,3 +77,5 @@ std::optional<MapID> ParseMapIDIgnoreCase(std::string_view name) {
         if (EqualIgnoreCase(kMapNames[i], name)) return MapID(i);
     return std::nullopt;
 }
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "engine/core/AppLocal.h"
 #include "game/match/GameMode.h"
 
+namespace game {
+
 // The game type of this client's session. Set before connecting, creating or joining a
 // room; everything that depends on the game type reads it here (the room's "md" only
 // serves matchmaking and the room list).
@@ -23,3 +25,5 @@ struct GameConfigData {
 
     GameMode gameMode() const { return *CurrentGameMode; }
 };
+
+}  // namespace game

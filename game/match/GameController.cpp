@@ -7,7 +7,6 @@
 #include "engine/core/DebugLog.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
-#include "game/character/CharacterMotor.h"
 #include "game/match/ArenaScript.h"
 #include "game/match/MatchHooks.h"
 #include "game/match/MultiplayerController.h"
@@ -15,6 +14,8 @@
 #include "game/match/RoomProps.h"
 #include "net/client/NetSession.h"
 #include "net/client/NetworkView.h"
+
+namespace game {
 
 using net::RpcTarget;
 using net::Sender;
@@ -77,7 +78,7 @@ void GameController::Start() { StartRoutine(StartMatchRoutine()); }
 void GameController::Update() {
     net::NetSession* s = Session();
     *serverTime = s && s->client().timeSynced() ? s->ServerTime() : 0;
-    UpdateFpsMeter();
+    fpsMeter.Tick(app().time().timeScale, app().time().unscaledDeltaTime);
 }
 
 engine::Routine GameController::StartTimeRoutine() {
@@ -126,10 +127,10 @@ void GameController::JoinTeamWithoutPanel() {
     if (mc)
         mc->JoinToTeam(team);
     else
-        OnCompletlyConnected();
+        OnCompletelyConnected();
 }
 
-void GameController::OnCompletlyConnected() {
+void GameController::OnCompletelyConnected() {
     if (!OurPlayer) {
         CreateOurPlayer();
         if (auto& f = MatchHooks::Get().hideConnectionPanel) f();
@@ -167,16 +168,16 @@ void GameController::CreateOurPlayer() {
     engine::GameObject* spawned =
         s->Instantiate(character, pos, rot, net::Array{net::Value(uint8_t(team)), net::Value(skin)});
     if (!spawned) return;
-    OurPlayer = spawned->GetComponentInChildren<CharacterMotor>();
+    OurPlayer = spawned->GetComponentInChildren<MatchPlayer>();
     if (!OurPlayer) {
-        app().log().Error("CreateOurPlayer: template " + character + " has no CharacterMotor");
+        app().log().Error("CreateOurPlayer: template " + character + " has no character");
         return;
     }
     if (hooks.playerName) s->client().SetNickName(hooks.playerName());
     OurPlayerCreated->Invoke(OurPlayer);
 }
 
-void GameController::OnPlayerConnected(CharacterMotor* player) {
+void GameController::OnPlayerConnected(MatchPlayer* player) {
     if (net::NetSession* s = Session(); s && s->inRoom())
         if (s->room().playerCount() > kMaxRoomPlayers || s->room().maxPlayers > kMaxRoomPlayers) CloseRoom();
     if (std::find(OtherPlayers.begin(), OtherPlayers.end(), player) != OtherPlayers.end()) return;
@@ -186,24 +187,24 @@ void GameController::OnPlayerConnected(CharacterMotor* player) {
     // The chat's greeting of the newcomer comes with the chat.
 }
 
-void GameController::OnPlayerDisconnected(CharacterMotor* player) {
+void GameController::OnPlayerDisconnected(MatchPlayer* player) {
     std::erase(OtherPlayers, player);
     if (OurPlayer == player) OurPlayer = nullptr;
     PlayerDisconnected->Invoke(player);
-    CheckBattleRoyaleAlives();
+    CheckBattleRoyaleAlive();
 }
 
-void GameController::HandleSomePlayerKilled(CharacterMotor* player, int32_t killerid, int32_t assistentId) {
+void GameController::HandleSomePlayerKilled(MatchPlayer* player, int32_t killerid, int32_t assistantId) {
     if (OurPlayer) {
         // A killer or assistant that has left matches no view id here and is credited nothing.
         if (killerid > 0 && killerid == OurPlayer->viewId())
             OurPlayer->HandleFrag(player);
-        else if (assistentId > 0 && assistentId == OurPlayer->viewId())
+        else if (assistantId > 0 && assistantId == OurPlayer->viewId())
             OurPlayer->HandleKillAssist();
         if (player == OurPlayer) OurPlayer->HandleMyDeath();
     }
     PlayerKilled->Invoke(player);
-    CheckBattleRoyaleAlives();
+    CheckBattleRoyaleAlive();
     if (auto& f = MatchHooks::Get().refreshFragsDisplay) f();
 }
 
@@ -225,15 +226,15 @@ void GameController::SyncTeamScore() {
     view_->Rpc("SyncTeamScoreR", RpcTarget::All, teamScores.TeamAScore, teamScores.TeamBScore);
 }
 
-void GameController::CheckBattleRoyaleAlives() {
+void GameController::CheckBattleRoyaleAlive() {
     if (!IsMaster() || battleRoyaleMatchFinished) return;
     if (auto& waiting = MatchHooks::Get().battleRoyaleLobbyWaiting; waiting && waiting()) return;
     GameMode mode = Mode();
     if (mode == GameMode::BattleRoyalePvP) {
-        CharacterMotor* alive = nullptr;
+        MatchPlayer* alive = nullptr;
         int count = 0;
-        for (CharacterMotor* c : OtherPlayers)
-            if (c->playerInfo.IsAlive()) {
+        for (MatchPlayer* c : OtherPlayers)
+            if (c->IsAlive()) {
                 ++count;
                 alive = c;
             }
@@ -242,8 +243,8 @@ void GameController::CheckBattleRoyaleAlives() {
         view_->Rpc("BattleRoyalePvPFinishedR", RpcTarget::All, count == 1 ? alive->viewId() : int32_t(-1));
     } else if (mode == GameMode::BattleRoyaleTeams) {
         bool a = false, b = false;
-        for (CharacterMotor* c : OtherPlayers) {
-            if (!c->playerInfo.IsAlive()) continue;
+        for (MatchPlayer* c : OtherPlayers) {
+            if (!c->IsAlive()) continue;
             a |= c->team == TeamID::TeamA;
             b |= c->team == TeamID::TeamB;
         }
@@ -268,7 +269,7 @@ void GameController::OnStartBattleRoyale() {
             // The rank of our actor number among the characters: the same order on every
             // client, so no two players get the same start point.
             std::vector<int32_t> actors;
-            for (CharacterMotor* c : OtherPlayers) actors.push_back(c->ownerActor());
+            for (MatchPlayer* c : OtherPlayers) actors.push_back(c->ownerActor());
             std::sort(actors.begin(), actors.end());
             auto rank = std::find(actors.begin(), actors.end(), OurPlayer->ownerActor()) - actors.begin();
             point = arena->GetBattleRoyalePvPPointAtIndex(int(rank));
@@ -284,7 +285,7 @@ void GameController::OnStartBattleRoyale() {
 void GameController::OnMasterSwitched() {
     if (!IsMaster()) return;
     SyncTeamScore();
-    CheckBattleRoyaleAlives();
+    CheckBattleRoyaleAlive();
 }
 
 void GameController::CheckMatchEndTime() {
@@ -323,15 +324,15 @@ void GameController::JustGoToMainMenu() { app().scenes().LoadScene("MainMenu"); 
 
 GameController::TeamCounts GameController::CountTeams() const {
     TeamCounts counts;
-    for (CharacterMotor* c : OtherPlayers) {
+    for (MatchPlayer* c : OtherPlayers) {
         counts.teamA += c->team == TeamID::TeamA;
         counts.teamB += c->team == TeamID::TeamB;
     }
     return counts;
 }
 
-CharacterMotor* GameController::GetPlayerByPVID(int32_t viewId) const {
-    for (CharacterMotor* c : OtherPlayers)
+MatchPlayer* GameController::GetPlayerByPVID(int32_t viewId) const {
+    for (MatchPlayer* c : OtherPlayers)
         if (c->viewId() == viewId) return c;
     return nullptr;
 }
@@ -346,18 +347,4 @@ bool GameController::IsTeamMate(TeamID team) const {
     return OurPlayer && team == OurPlayer->team && team != TeamID::None;
 }
 
-void GameController::UpdateFpsMeter() {
-    const float dt = float(app().time().unscaledDeltaTime);
-    if (dt <= 0) return;
-    accum += float(app().time().timeScale) / dt;
-    ++frames;
-    timeLeft -= dt;
-    if (timeLeft <= 0) {
-        currnetFPS = int32_t(std::floor(accum / float(frames)));
-        minFPS = std::min(minFPS, currnetFPS);
-        maxFPS = std::max(maxFPS, currnetFPS);
-        accum = 0;
-        frames = 0;
-        timeLeft = FpsUpdateInterval;
-    }
-}
+}  // namespace game

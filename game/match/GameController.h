@@ -10,12 +10,14 @@
 #include "engine/core/Event.h"
 #include "engine/core/OneOfAKind.h"
 #include "game/match/GameConfigData.h"
+#include "game/match/MatchPlayer.h"
 #include "game/match/TeamID.h"
+#include "game/util/FrameRateMeter.h"
 
-class CharacterMotor;
 namespace net {
 class NetworkView;
 }
+namespace game {
 
 enum class CameraMode : int32_t { FPS = 0, TPS = 1 };
 
@@ -37,18 +39,18 @@ public:
     static inline engine::AppLocal<double> serverTime;
     static constexpr bool isMobile = false;  // the desktop client: mouse and keyboard
 
-    static inline engine::AppLocal<engine::Event<CharacterMotor*>> PlayerJoined;
-    static inline engine::AppLocal<engine::Event<CharacterMotor*>> PlayerDisconnected;
-    static inline engine::AppLocal<engine::Event<CharacterMotor*>> OurPlayerCreated;
-    static inline engine::AppLocal<engine::Event<CharacterMotor*>> PlayerKilled;
+    static inline engine::AppLocal<engine::Event<MatchPlayer*>> PlayerJoined;
+    static inline engine::AppLocal<engine::Event<MatchPlayer*>> PlayerDisconnected;
+    static inline engine::AppLocal<engine::Event<MatchPlayer*>> OurPlayerCreated;
+    static inline engine::AppLocal<engine::Event<MatchPlayer*>> PlayerKilled;
     static inline engine::AppLocal<engine::Event<>> BattleRoyaleStarted;
     static inline engine::AppLocal<engine::Event<>> ContinueMatch;
-    static inline engine::AppLocal<engine::Event<CharacterMotor*>> BattleRoyalePvPFinished;
+    static inline engine::AppLocal<engine::Event<MatchPlayer*>> BattleRoyalePvPFinished;
     static inline engine::AppLocal<engine::Event<TeamID>> BattleRoyaleTeamsFinished;
     static inline engine::AppLocal<engine::Event<>> MatchFinished;
 
-    std::vector<CharacterMotor*> OtherPlayers;  // every character, ours included, in start order
-    CharacterMotor* OurPlayer = nullptr;
+    std::vector<MatchPlayer*> OtherPlayers;  // every character, ours included, in start order
+    MatchPlayer* OurPlayer = nullptr;
     double TimeUntilTheEndOfLevel = 0;
     CameraMode cameraMode = CameraMode::TPS;
     TeamsScores teamScores;
@@ -57,27 +59,21 @@ public:
     int32_t prevMatchIndex = -1;
     int32_t matchIndex = -1;
     double t = 0;
-    float FpsUpdateInterval = 0.5f;
-    float accum = 0;
-    int frames = 0;
-    float timeLeft = 0.5f;
-    int32_t currnetFPS = 0;
-    int32_t minFPS = 1000;
-    int32_t maxFPS = 0;
+    FrameRateMeter fpsMeter;  // the match's frame rate, on the unscaled clock
 
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
 
-    void OnCompletlyConnected();
+    void OnCompletelyConnected();
     void CreateOurPlayer();
-    void OnPlayerConnected(CharacterMotor* player);
-    void OnPlayerDisconnected(CharacterMotor* player);
-    void HandleSomePlayerKilled(CharacterMotor* player, int32_t killerid, int32_t assistentId);
+    void OnPlayerConnected(MatchPlayer* player);
+    void OnPlayerDisconnected(MatchPlayer* player);
+    void HandleSomePlayerKilled(MatchPlayer* player, int32_t killerid, int32_t assistantId);
     void AddTeamScore(int score, TeamID team);
     void SyncTeamScore();
-    void CheckBattleRoyaleAlives();
+    void CheckBattleRoyaleAlive();
     void StartBattleRoyaleGame();
     void CaptureFlagMatchFinished() { MatchTimeEnded(); }
     void OnClickPlayAgain();
@@ -86,14 +82,14 @@ public:
     void CheckMatchEndTime();
     void MatchTimeEnded();
 
-    const std::vector<CharacterMotor*>& AllPlayers() const { return OtherPlayers; }
+    const std::vector<MatchPlayer*>& AllPlayers() const { return OtherPlayers; }
     struct TeamCounts {
         int teamA = 0, teamB = 0;
         // The side a newcomer balances onto: team B when it has fewer, else team A.
         TeamID Smaller() const { return teamB < teamA ? TeamID::TeamB : TeamID::TeamA; }
     };
     TeamCounts CountTeams() const;  // registered characters per team
-    CharacterMotor* GetPlayerByPVID(int32_t viewId) const;
+    MatchPlayer* GetPlayerByPVID(int32_t viewId) const;
     glm::vec4 GetTeamColor(TeamID team) const;
     bool IsTeamMate(TeamID team) const;
 
@@ -103,7 +99,6 @@ private:
     engine::Routine StartTimeRoutine();
     engine::Routine StartMatchRoutine();
     void JoinTeamWithoutPanel();
-    void UpdateFpsMeter();
     void SendScores();
     void OnStartBattleRoyale();
     void OnMasterSwitched();
@@ -111,3 +106,5 @@ private:
     net::NetworkView* view_ = nullptr;
     uint64_t masterSub_ = 0;
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace game {
+
 // The eight game types. Rooms carry the value as an unsigned byte ("md").
 enum class GameMode : int32_t {
     PvP = 0,
@@ -20,3 +22,5 @@ constexpr int kGameModeCount = 8;
 
 std::string ToString(GameMode mode);               // the enumerator name; the number when unknown
 std::optional<GameMode> ParseGameMode(std::string_view name);  // exact enumerator name
+
+}  // namespace game

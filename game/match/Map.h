@@ -7,6 +7,8 @@
 #include "game/match/GameMode.h"
 #include "game/match/MapID.h"
 
+namespace game {
+
 // One entry of the catalogue's map list (content/maps.json).
 struct Map {
     MapID mapID = MapID::Proto01;
@@ -19,3 +21,5 @@ struct Map {
         return std::find(compModes.begin(), compModes.end(), mode) != compModes.end();
     }
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace game {
+
 // The 36 maps. A map's scene is named exactly like its enumerator; rooms carry the value
 // as an unsigned byte ("mp").
 enum class MapID : int32_t {
@@ -24,3 +26,5 @@ inline std::string ToString(MapID id) { return SceneName(id); }
 std::optional<MapID> ParseMapID(std::string_view name);               // exact name
 std::optional<MapID> ParseMapIDIgnoreCase(std::string_view name);     // saved games
 bool IsKnownMap(int value);
+
+}  // namespace game

@@ -9,6 +9,8 @@
 
 #include "engine/util/ContentPath.h"
 
+namespace game {
+
 namespace {
 
 // Ordered, so that point containers keep the order in which the file lists them.
@@ -324,3 +326,5 @@ bool LoadMapList(const std::string& path, std::vector<Map>& out, std::string& er
     if (!engine::ReadTextFile(path, text, error)) return false;
     return ParseMapListFrom(text, path, out, error);
 }
+
+}  // namespace game

@@ -7,6 +7,8 @@
 
 #include "game/match/Map.h"
 
+namespace game {
+
 // The content of one map file, content/maps/<MapID>.json. Plain data: MapScenes turns it
 // into objects. The files are written by scripts/gen_maps.py. Format (one JSON object):
 //   "map"           the scene name the file is for (required)
@@ -100,3 +102,5 @@ bool LoadMapLayout(const std::string& path, MapLayout& out, std::string& error);
 // rest kept. False when anything was wrong; `error` then holds one line per problem.
 bool LoadMapList(const std::string& path, std::vector<Map>& out, std::string& error);
 bool ParseMapList(std::string_view text, std::vector<Map>& out, std::string& error);
+
+}  // namespace game

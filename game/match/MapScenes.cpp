@@ -14,6 +14,8 @@
 #include "game/match/ArenaScript.h"
 #include "game/match/MapLayout.h"
 
+namespace game {
+
 namespace {
 
 using engine::App;
@@ -166,3 +168,5 @@ void RegisterMapScenes(App& app) {
 }
 
 void SetMapSceneHook(std::function<void(App&, MapID)> hook) { *gMapSceneHook = std::move(hook); }
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "game/match/GameMode.h"
 #include "game/match/TeamID.h"
 
+namespace game {
+
 class CharacterMotor;
 
 // Where the match controller calls into parts of the game that come later (the in-game
@@ -40,3 +42,5 @@ struct MatchHooks {
 private:
     static inline engine::AppLocal<MatchHooks> slot_;
 };
+
+}  // namespace game

@@ -7,8 +7,10 @@
 #include "game/match/GameController.h"
 #include "game/match/PlayerLimits.h"
 #include "game/match/RoomProps.h"
-#include "game/ui/GameMessageLogger.h"
+#include "game/util/GameMessageLogger.h"
 #include "net/client/NetSession.h"
+
+namespace game {
 
 namespace {
 constexpr int kMaxRoomPlayers = 20;
@@ -209,7 +211,7 @@ void MultiplayerController::LoadLocation(MapID mapID) {
 
 void MultiplayerController::JoinToTeam(TeamID teamID) {
     playerSelectedTeamID = teamID;
-    if (GameController* gc = GameController::instance.get()) gc->OnCompletlyConnected();
+    if (GameController* gc = GameController::instance.get()) gc->OnCompletelyConnected();
 }
 
 void MultiplayerController::OnPlayerCountChanged() {
@@ -237,6 +239,8 @@ void MultiplayerController::OnDisconnected(const net::DisconnectInfo& info) {
         GameController::instance.get()->JustGoToMainMenu();
 }
 
-int MultiplayerController::MaxPlayersCountPerMode(int mode) { return ::MaxPlayersCountPerMode(mode); }
+int MultiplayerController::MaxPlayersCountPerMode(int mode) { return game::MaxPlayersCountPerMode(mode); }
 
 int MultiplayerController::MaxPlayersCountOfCurrentMode() { return MaxPlayersCountPerMode(int(*gameType)); }
+
+}  // namespace game

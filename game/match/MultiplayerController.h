@@ -19,6 +19,8 @@ namespace net {
 class NetSession;
 }
 
+namespace game {
+
 // The client's one session object for the multiplayer service. It lives for the whole run
 // (survives scene loads), holds the choice of game type, map, team, room name and password,
 // connects, creates and joins rooms, loads the map of a joined room, guards the room's size
@@ -94,3 +96,5 @@ private:
     uint8_t lastMaxPlayers_ = 0;
     std::vector<std::function<void()>> unsubscribe_;
 };
+
+}  // namespace game

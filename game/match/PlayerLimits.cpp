@@ -4,6 +4,8 @@
 
 #include "game/match/GameMode.h"
 
+namespace game {
+
 uint8_t MaxPlayersCountPerMode(int mode) {
     // PvP, TeamFight, Sandbox, ZombieSurvival, CaptureFlag, BattleRoyalePvP,
     // BattleRoyaleTeams, PlantBomb
@@ -11,3 +13,5 @@ uint8_t MaxPlayersCountPerMode(int mode) {
     if (mode < 0 || mode >= kGameModeCount) return 10;
     return kLimits[mode];
 }
+
+}  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 
+namespace game {
+
 // Keys of a room's custom properties and the type each value is stored as.
 namespace RoomProps {
 
@@ -25,3 +27,5 @@ inline constexpr const char* kBombOwner = "pbowner";  // int32_t: carrier's view
 inline constexpr std::array<const char*, 4> kLobbyListed = {kStartTime, kGameMode, kMap, kPassword};
 
 }  // namespace RoomProps
+
+}  // namespace game

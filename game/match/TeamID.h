@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace game {
+
 enum class TeamID : int32_t {
     None = 0,   // free-for-all types
     TeamA = 1,
@@ -13,3 +15,5 @@ enum class TeamID : int32_t {
 
 std::string ToString(TeamID team);
 std::optional<TeamID> ParseTeamID(std::string_view name);
+
+}  // namespace game

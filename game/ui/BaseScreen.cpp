@@ -9,6 +9,8 @@
 #include "game/ui/MenuWidgets.h"
 #include "game/ui/ScreenManager.h"
 
+namespace game {
+
 void BaseScreen::Update() {
     if (!isActive || !engine::Input::Get().GetKeyDown(engine::KeyCode::Escape)) return;
     // The screen that takes over this frame must not read the same key press again.
@@ -60,3 +62,5 @@ void BaseScreen::MoveMenuCamera(const engine::Transform* viewpoint) {
     if (!m || !m->cam || !viewpoint) return;
     m->cam->transform().SetPositionAndRotation(viewpoint->position(), viewpoint->rotation());
 }
+
+}  // namespace game

@@ -5,6 +5,8 @@ namespace engine {
 class Panel;
 class Transform;
 }  // namespace engine
+namespace game {
+
 class ScreenManager;
 
 // One full-screen panel of the menu. The screen's object carries a UIView; showing the
@@ -37,3 +39,5 @@ protected:
     // Puts the menu camera at the screen's own viewpoint.
     static void MoveMenuCamera(const engine::Transform* viewpoint);
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 
 #include "engine/ui/Utf8.h"
 
+namespace game {
+
 namespace CaseFolding {
 
 namespace {
@@ -31,3 +33,5 @@ std::string Lower(std::string_view text) {
 }
 
 }  // namespace CaseFolding
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "game/ui/GameConnectionScreen.h"
 #include "game/ui/MenuWidgets.h"
 
+namespace game {
+
 using engine::UILayout;
 using MenuWidgets::Localize;
 
@@ -78,3 +80,5 @@ void EnterPasswordPanel::OnPasswordRefused() {
 }
 
 bool EnterPasswordPanel::shown() const { return window_ && window_->IsVisibleInHierarchy(); }
+
+}  // namespace game

@@ -10,6 +10,8 @@ class InputField;
 class Panel;
 class UIElement;
 }  // namespace engine
+namespace game {
+
 class GameConnectionScreen;
 
 // The small window that asks for a room's password. The typed text goes with the join
@@ -38,3 +40,5 @@ private:
     engine::Button* joinButton_ = nullptr;
     bool waiting_ = false;
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "engine/ui/UIView.h"
 #include "game/ui/MenuWidgets.h"
 
+namespace game {
+
 void FailurePanel::Awake() {
     auto* view = GetComponent<engine::UIView>();
     if (!view) view = gameObject().AddComponent<engine::UIView>(id_);
@@ -28,3 +30,5 @@ void FailurePanel::Hide() {
 }
 
 bool FailurePanel::shown() const { return window_ && window_->IsVisibleInHierarchy(); }
+
+}  // namespace game

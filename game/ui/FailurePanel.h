@@ -7,6 +7,8 @@ namespace engine {
 class Panel;
 }
 
+namespace game {
+
 // A short notice in front of its screen ("Failed to join the room"), shown for a moment
 // and then gone by itself. Its object carries a UIView under the screen's own.
 class FailurePanel : public engine::Component {
@@ -27,3 +29,5 @@ private:
     engine::Panel* window_ = nullptr;
     engine::InvokeId hideCall_ = 0;
 };
+
+}  // namespace game

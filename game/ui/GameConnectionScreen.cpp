@@ -15,7 +15,7 @@
 #include "game/economy/StorageController.h"
 #include "game/match/MultiplayerController.h"
 #include "game/match/RoomProps.h"
-#include "game/ui/AvaibleRoomRowItem.h"
+#include "game/ui/AvailableRoomRowItem.h"
 #include "game/ui/EnterPasswordPanel.h"
 #include "game/ui/FailurePanel.h"
 #include "game/ui/GameTypeSelectScreen.h"
@@ -24,6 +24,8 @@
 #include "game/ui/RoomRowPool.h"
 #include "game/ui/ScreenManager.h"
 #include "net/client/NetSession.h"
+
+namespace game {
 
 using engine::UILayout;
 using MenuWidgets::AddButton;
@@ -110,10 +112,10 @@ void GameConnectionScreen::Build() {
         Localize(owner, *label, c.key);
     }
 
-    avaiableRoomsScrollContent = root.Add<engine::ScrollList>("rooms_list");
-    avaiableRoomsScrollContent->layout = {{0, 0}, {1, 0}, {0, 0}, {40, 180}, {-80, kRowHeight * LIST_LENGTH}};
-    avaiableRoomsScrollContent->rowHeight = kRowHeight;
-    rowPool_ = std::make_unique<RoomRowPool>(*avaiableRoomsScrollContent, 1);
+    availableRoomsScrollContent = root.Add<engine::ScrollList>("rooms_list");
+    availableRoomsScrollContent->layout = {{0, 0}, {1, 0}, {0, 0}, {40, 180}, {-80, kRowHeight * LIST_LENGTH}};
+    availableRoomsScrollContent->rowHeight = kRowHeight;
+    rowPool_ = std::make_unique<RoomRowPool>(*availableRoomsScrollContent, 1);
 
     AddButton(root, "page_prev", "<", UILayout::At({0.5f, 1}, {-130, -32}, {60, 44}))->onClick +=
         [this] { PagingNextBtn(-1); };
@@ -219,7 +221,7 @@ void GameConnectionScreen::OnRoomListUpdate(const std::vector<net::RoomInfo>& ch
 
 void GameConnectionScreen::RebuildList() {
     rowPool_->ReturnAll();
-    avaiableRoomsRowItems.clear();
+    availableRoomsRowItems.clear();
     const bool development = StorageController::IsDevelopmentBuild();
     bufRooms = RoomListRules::Filter(rooms, serverSearchInput->text(), development);
     const int count = pageCount();
@@ -228,18 +230,18 @@ void GameConnectionScreen::RebuildList() {
     const size_t first = size_t(pageIndex) * LIST_LENGTH;
     for (size_t i = first; i < bufRooms.size() && i < first + LIST_LENGTH; ++i) {
         const net::RoomInfo& room = bufRooms[i];
-        AvaibleRoomRowItem* row = rowPool_->Take();
+        AvailableRoomRowItem* row = rowPool_->Take();
         const auto kind = RoomListRules::KindOf(room);
         row->Fill(room, development, dm && kind ? dm->GetMap(kind->map).icon : std::string());
-        row->btn->onClick += [this, room] { OnAvaiableRoomRowClick(room); };
+        row->btn->onClick += [this, room] { OnAvailableRoomRowClick(room); };
         row->btn->interactable = !RoomListRules::IsFull(room);
-        avaiableRoomsRowItems.push_back(row);
+        availableRoomsRowItems.push_back(row);
     }
     roomsPageIndexLbl->text = std::to_string(pageIndex + 1);
     maxRoomsCountLbl->text = std::to_string(count);
 }
 
-void GameConnectionScreen::OnAvaiableRoomRowClick(const net::RoomInfo& room) {
+void GameConnectionScreen::OnAvailableRoomRowClick(const net::RoomInfo& room) {
     if (RoomListRules::IsFull(room)) return;
     if (const auto kind = RoomListRules::KindOf(room)) *MultiplayerController::gameType = kind->mode;
     if (room.hasPassword) {
@@ -257,7 +259,7 @@ void GameConnectionScreen::JoinRoom(const std::string& roomName, const std::stri
     mc->JoinRandomRoomWithThisName(roomName, typedPassword);
 }
 
-AvaibleRoomRowItem* GameConnectionScreen::ShowRowOf(const std::string& roomName) {
+AvailableRoomRowItem* GameConnectionScreen::ShowRowOf(const std::string& roomName) {
     auto it = std::find_if(bufRooms.begin(), bufRooms.end(),
                            [&](const net::RoomInfo& r) { return r.name == roomName; });
     if (it == bufRooms.end()) return nullptr;
@@ -266,7 +268,7 @@ AvaibleRoomRowItem* GameConnectionScreen::ShowRowOf(const std::string& roomName)
         pageIndex = page;
         RebuildList();
     }
-    for (AvaibleRoomRowItem* row : avaiableRoomsRowItems)
+    for (AvailableRoomRowItem* row : availableRoomsRowItems)
         if (row->shownRoom() == roomName) return row;
     return nullptr;
 }
@@ -359,3 +361,5 @@ void GameConnectionScreen::OnConnectionFailed() {
         m->ShowScreen(m->mainMenuScreen);
     }
 }
+
+}  // namespace game

@@ -5,7 +5,7 @@
 
 #include "engine/core/OneOfAKind.h"
 #include "game/ui/BaseScreen.h"
-#include "game/ui/EventSubscriptions.h"
+#include "engine/core/EventSubscriptions.h"
 #include "game/ui/RoomListRules.h"
 #include "net/protocol/ErrorCode.h"
 #include "net/protocol/Messages.h"
@@ -16,7 +16,9 @@ class Label;
 class Panel;
 class ScrollList;
 }  // namespace engine
-class AvaibleRoomRowItem;
+namespace game {
+
+class AvailableRoomRowItem;
 class EnterPasswordPanel;
 class FailurePanel;
 class RoomRowPool;
@@ -33,7 +35,7 @@ public:
     ~GameConnectionScreen() override;
 
     engine::Label* networkDebugLog = nullptr;
-    engine::ScrollList* avaiableRoomsScrollContent = nullptr;
+    engine::ScrollList* availableRoomsScrollContent = nullptr;
     engine::InputField* serverSearchInput = nullptr;
     engine::Label* roomsPageIndexLbl = nullptr;
     engine::Label* maxRoomsCountLbl = nullptr;
@@ -49,7 +51,7 @@ public:
     int pageIndex = 0;
     std::vector<net::RoomInfo> rooms;     // the lobby's rooms as last reported
     std::vector<net::RoomInfo> bufRooms;  // the ones the list shows, over all pages
-    std::vector<AvaibleRoomRowItem*> avaiableRoomsRowItems;  // rows on show
+    std::vector<AvailableRoomRowItem*> availableRoomsRowItems;  // rows on show
 
     void Awake() override;
     void OnEnable() override;
@@ -64,7 +66,7 @@ public:
     // The lobby's changed rooms (a maximum of 0: the room left the lobby). Only while shown.
     void OnRoomListUpdate(const std::vector<net::RoomInfo>& changed);
     void RebuildList();
-    void OnAvaiableRoomRowClick(const net::RoomInfo& room);
+    void OnAvailableRoomRowClick(const net::RoomInfo& room);
     void PagingNextBtn(int sign);
     void OnSearchServerInputChanged();
     void CleanServerInputChanged();
@@ -82,7 +84,7 @@ public:
     // Asks to join the room by name; the typed password (empty for an open room) goes with it.
     void JoinRoom(const std::string& roomName, const std::string& typedPassword);
     // Turns to the page that lists the room and gives its row; null when it is not listed.
-    AvaibleRoomRowItem* ShowRowOf(const std::string& roomName);
+    AvailableRoomRowItem* ShowRowOf(const std::string& roomName);
     int pageCount() const { return RoomListRules::PageCount(bufRooms.size()); }
     // Connected, in the lobby, and the list received: rows can be picked.
     bool lobbyReached() const;
@@ -95,6 +97,8 @@ private:
     void OnConnectionFailed();
 
     std::unique_ptr<RoomRowPool> rowPool_;
-    EventSubscriptions always_;     // from coming into being to destruction
-    EventSubscriptions whileShown_;  // the lobby callbacks, while enabled
+    engine::EventSubscriptions always_;     // from coming into being to destruction
+    engine::EventSubscriptions whileShown_;  // the lobby callbacks, while enabled
 };
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #include "game/ui/GameModeCaption.h"
 
+namespace game {
+
 GameModeCaption GameModeCaption::Of(GameMode mode) {
     switch (mode) {
         case GameMode::PvP: return {"Deathmatch", "deathmatch"};
@@ -13,3 +15,5 @@ GameModeCaption GameModeCaption::Of(GameMode mode) {
     }
     return {"", ""};
 }
+
+}  // namespace game

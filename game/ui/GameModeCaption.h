@@ -1,6 +1,8 @@
 #pragma once
 #include "game/match/GameMode.h"
 
+namespace game {
+
 // How the menus name a game type: the English caption and, where the tables have one, the
 // localisation key that replaces it.
 struct GameModeCaption {
@@ -9,3 +11,5 @@ struct GameModeCaption {
 
     static GameModeCaption Of(GameMode mode);
 };
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "engine/ui/UIView.h"
 #include "game/ui/MenuWidgets.h"
 
+namespace game {
+
 namespace {
 // The types the chooser offers: zombie-survival rooms are joined from the list, bomb rooms
 // come from quick match.
@@ -67,3 +69,5 @@ void GameModeSelectionMenu::Select(GameMode mode) {
     for (engine::Image* mark : {deathmatchSelect, TeamFightSelect, BattleRoyalePvPSelect, BattleRoyaleTeamsSelect})
         if (mark) mark->SetVisible(mark == shown);
 }
+
+}  // namespace game

@@ -8,6 +8,8 @@ namespace engine {
 class Image;
 }
 
+namespace game {
+
 // The game-type chooser of the game-creation screen (and, later, of the saved-games
 // screen): a button per type it offers; the host screen hears the choice. Four marks show
 // the choice: sandbox shares the battle-royale mark, capture the flag the team
@@ -37,3 +39,5 @@ public:
 private:
     bool started_ = false;
 };
+
+}  // namespace game

@@ -21,6 +21,8 @@
 #include "game/ui/MenuWidgets.h"
 #include "game/ui/ScreenManager.h"
 
+namespace game {
+
 using engine::UILayout;
 using MenuWidgets::AddButton;
 using MenuWidgets::AddLabel;
@@ -156,3 +158,5 @@ void GameTypeSelectScreen::CreateGameBtnClick() {
     if (name.empty()) name = "Game" + std::to_string(app().random().Range(1, 9999));
     mc->CreateRoom(name, playersCount, passwordInput->text());
 }
+
+}  // namespace game

@@ -4,13 +4,15 @@
 
 #include "game/match/GameMode.h"
 #include "game/ui/BaseScreen.h"
-#include "game/ui/EventSubscriptions.h"
+#include "engine/core/EventSubscriptions.h"
 
 namespace engine {
 class InputField;
 class Label;
 class ScrollList;
 }  // namespace engine
+namespace game {
+
 class GameModeSelectionMenu;
 class MapItemButton;
 
@@ -46,5 +48,7 @@ private:
     void SelectMap(MapItemButton* item);
     void ShowPlayersCount();
 
-    EventSubscriptions always_;
+    engine::EventSubscriptions always_;
 };
+
+}  // namespace game

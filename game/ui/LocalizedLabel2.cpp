@@ -2,8 +2,10 @@
 
 #include "engine/core/DebugLog.h"
 #include "engine/core/GameObject.h"
-#include "game/ui/LocalizatioManager.h"
+#include "game/ui/LocalizationManager.h"
 #include "game/util/DeviceLanguage.h"
+
+namespace game {
 
 void LocalizedLabel2::Start() {
     engine::Label* target = label.get();
@@ -12,12 +14,12 @@ void LocalizedLabel2::Start() {
         return;
     }
     englishText_ = target->text;
-    subscription_ = LocalizatioManager::LanguageChanged->Subscribe([this] { Refresh(); });
+    subscription_ = LocalizationManager::LanguageChanged->Subscribe([this] { Refresh(); });
     Refresh();
 }
 
 void LocalizedLabel2::OnDestroy() {
-    if (subscription_) LocalizatioManager::LanguageChanged->Unsubscribe(subscription_);
+    if (subscription_) LocalizationManager::LanguageChanged->Unsubscribe(subscription_);
     subscription_ = 0;
 }
 
@@ -35,9 +37,11 @@ void LocalizedLabel2::Refresh() {
     }
     if (translation && !translation->empty()) {
         target->text = *translation;
-    } else if (const std::string* text = key.empty() ? nullptr : LocalizatioManager::currentLocDic().Find(key)) {
+    } else if (const std::string* text = key.empty() ? nullptr : LocalizationManager::currentLocDic().Find(key)) {
         target->text = *text;
     } else {
         target->text = englishText_;
     }
 }
+
+}  // namespace game

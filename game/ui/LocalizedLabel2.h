@@ -6,6 +6,8 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Label.h"
 
+namespace game {
+
 // Translates one fixed caption. The label's text when this starts is the English caption;
 // a translation of the device language (Russian, Spanish, Portuguese, French, German) set
 // here replaces it. Without one, a label that names a table `key` shows that key's text in
@@ -34,3 +36,5 @@ private:
     std::string englishText_;
     engine::Event<>::Id subscription_ = 0;
 };
+
+}  // namespace game

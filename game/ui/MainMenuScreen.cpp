@@ -23,6 +23,8 @@
 #include "game/ui/SystemBrowser.h"
 #include "net/client/NetSession.h"
 
+namespace game {
+
 using MenuWidgets::AddButton;
 using MenuWidgets::AddLabel;
 using MenuWidgets::Localize;
@@ -227,3 +229,5 @@ void MainMenuScreen::OnPrivacyPolicyBtn() {
 }
 
 void MainMenuScreen::OnFacebookBtn() { SystemBrowser::OpenURL(facebookUrl); }
+
+}  // namespace game

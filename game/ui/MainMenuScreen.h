@@ -5,7 +5,7 @@
 #include "engine/core/Ref.h"
 #include "game/match/GameMode.h"
 #include "game/ui/BaseScreen.h"
-#include "game/ui/EventSubscriptions.h"
+#include "engine/core/EventSubscriptions.h"
 
 namespace engine {
 class Button;
@@ -15,6 +15,8 @@ class Label;
 class Panel;
 class UIElement;
 }  // namespace engine
+
+namespace game {
 
 // The first screen of the menu: the nick name, the version, the five quick-match buttons,
 // the servers button that leads to the room list, the store and web links, and the window
@@ -69,5 +71,7 @@ private:
 
     engine::Button* shopButton_ = nullptr;
     engine::Ref<engine::GameObject> menuPlayer_;
-    EventSubscriptions events_;
+    engine::EventSubscriptions events_;
 };
+
+}  // namespace game

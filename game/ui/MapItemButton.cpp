@@ -2,6 +2,8 @@
 
 #include "engine/ui/Image.h"
 
+namespace game {
+
 MapItemButton::MapItemButton(const Map& map)
     : engine::Button("map_" + ToString(map.mapID), map.name), mapID(map.mapID) {
     selectionImg = Add<engine::Image>("map_selection");
@@ -16,3 +18,5 @@ MapItemButton::MapItemButton(const Map& map)
 void MapItemButton::SetSelected(bool selected) { selectionImg->SetVisible(selected); }
 
 bool MapItemButton::selected() const { return selectionImg->visible(); }
+
+}  // namespace game

@@ -6,6 +6,8 @@ namespace engine {
 class Image;
 }
 
+namespace game {
+
 // One map of the game-creation screen: its icon and name; the frame marks the chosen one.
 class MapItemButton : public engine::Button {
 public:
@@ -19,3 +21,5 @@ public:
     void SetSelected(bool selected);
     bool selected() const;
 };
+
+}  // namespace game

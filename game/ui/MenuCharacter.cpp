@@ -3,6 +3,8 @@
 #include "engine/core/World.h"
 #include "engine/scene/MeshRenderer.h"
 
+namespace game {
+
 namespace {
 void AddPart(engine::GameObject& root, const char* name, engine::MeshShape shape, glm::vec3 position,
              glm::vec3 scale, glm::vec4 color) {
@@ -23,3 +25,5 @@ engine::GameObject* CreateGreyboxMenuCharacter(engine::World& world, glm::vec3 p
     AddPart(*root, "Head", engine::MeshShape::Sphere, {0, 1.6f, 0}, {0.35f, 0.35f, 0.35f}, {0.85f, 0.7f, 0.55f, 1});
     return root;
 }
+
+}  // namespace game

@@ -7,6 +7,8 @@ namespace engine {
 class GameObject;
 }
 
+namespace game {
+
 // Where the menu screens call into parts of the game that come later (ads, analytics, the
 // shop's menu character, cloud progress). Each does nothing until its owner sets it.
 struct MenuHooks {
@@ -25,3 +27,5 @@ struct MenuHooks {
 private:
     static inline engine::AppLocal<MenuHooks> slot_;
 };
+
+}  // namespace game

@@ -14,6 +14,8 @@
 #include "game/ui/ScreenManager.h"
 #include "game/util/LogListener.h"
 
+namespace game {
+
 namespace {
 
 // A point the menu camera moves to, looking at `target`.
@@ -77,3 +79,5 @@ ScreenManager& BuildMenuScene(engine::App& app) {
     manager->logListener->log = log;
     return *manager;
 }
+
+}  // namespace game

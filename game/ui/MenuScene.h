@@ -3,6 +3,8 @@
 namespace engine {
 class App;
 }
+namespace game {
+
 class ScreenManager;
 
 // The menu scene's own objects: the menu camera, a floor for the menu character, and the
@@ -10,3 +12,5 @@ class ScreenManager;
 // loading overlay in front of them. The long-lived managers are made by the scene's
 // builder before this.
 ScreenManager& BuildMenuScene(engine::App& app);
+
+}  // namespace game

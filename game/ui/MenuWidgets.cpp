@@ -8,6 +8,8 @@
 #include "game/ui/GameModeCaption.h"
 #include "game/ui/LocalizedLabel2.h"
 
+namespace game {
+
 namespace MenuWidgets {
 
 engine::Label* AddLabel(engine::UIElement& parent, std::string id, std::string text, engine::UILayout layout,
@@ -55,3 +57,5 @@ engine::Button* AddModeButton(engine::GameObject& owner, engine::UIElement& pare
 }
 
 }  // namespace MenuWidgets
+
+}  // namespace game

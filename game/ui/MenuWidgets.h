@@ -13,6 +13,8 @@ class Panel;
 class UIElement;
 }  // namespace engine
 
+namespace game {
+
 // The pieces the menu screens are built from, in one look: captions are English and, when a
 // table key is given, follow the language in use through a LocalizedLabel2 on `owner`.
 namespace MenuWidgets {
@@ -33,3 +35,5 @@ engine::Button* AddModeButton(engine::GameObject& owner, engine::UIElement& pare
                               engine::UILayout layout);
 
 }  // namespace MenuWidgets
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "engine/ui/Utf8.h"
 
+namespace game {
+
 namespace PlayerNameRules {
 
 namespace {
@@ -33,3 +35,5 @@ std::string Clean(std::string_view name) {
 }
 
 }  // namespace PlayerNameRules
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace game {
+
 // What a nick name may hold. Other players see it over every head and in every list, so it
 // is short, one line, and cannot carry characters that break or reorder the text around it.
 namespace PlayerNameRules {
@@ -22,3 +24,5 @@ char32_t FilterTyped(char32_t c);
 std::string Clean(std::string_view name);
 
 }  // namespace PlayerNameRules
+
+}  // namespace game

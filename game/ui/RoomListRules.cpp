@@ -7,6 +7,8 @@
 #include "game/match/RoomProps.h"
 #include "game/ui/CaseFolding.h"
 
+namespace game {
+
 namespace RoomListRules {
 
 namespace {
@@ -101,3 +103,5 @@ std::vector<net::RoomInfo> ChangesSince(const std::vector<net::RoomInfo>& known,
 }
 
 }  // namespace RoomListRules
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "game/match/MapID.h"
 #include "net/protocol/Messages.h"
 
+namespace game {
+
 // The rules of the room list, apart from the screen that shows it: which lobby rooms are
 // listed, how their names read, how the list is cut into pages and how the lobby's changes
 // are applied to what the list already knows.
@@ -52,3 +54,5 @@ std::vector<net::RoomInfo> ChangesSince(const std::vector<net::RoomInfo>& known,
                                         const std::map<std::string, net::RoomInfo>& lobby);
 
 }  // namespace RoomListRules
+
+}  // namespace game

@@ -4,20 +4,22 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollList.h"
-#include "game/ui/AvaibleRoomRowItem.h"
+#include "game/ui/AvailableRoomRowItem.h"
+
+namespace game {
 
 RoomRowPool::RoomRowPool(engine::ScrollList& container, size_t initialRows) : container_(container) {
     for (size_t i = 0; i < initialRows; ++i) Make()->SetVisible(false);
 }
 
-AvaibleRoomRowItem* RoomRowPool::Make() {
-    auto* row = container_.AddRow<AvaibleRoomRowItem>("room_row_" + std::to_string(rows_.size() + 1));
+AvailableRoomRowItem* RoomRowPool::Make() {
+    auto* row = container_.AddRow<AvailableRoomRowItem>("room_row_" + std::to_string(rows_.size() + 1));
     rows_.push_back(row);
     return row;
 }
 
-AvaibleRoomRowItem* RoomRowPool::Take() {
-    AvaibleRoomRowItem* row = inUse_ < rows_.size() ? rows_[inUse_] : Make();
+AvailableRoomRowItem* RoomRowPool::Take() {
+    AvailableRoomRowItem* row = inUse_ < rows_.size() ? rows_[inUse_] : Make();
     ++inUse_;
     row->scale = {1, 1};
     row->SetVisible(true);
@@ -25,9 +27,11 @@ AvaibleRoomRowItem* RoomRowPool::Take() {
 }
 
 void RoomRowPool::ReturnAll() {
-    for (AvaibleRoomRowItem* row : rows_) {
+    for (AvailableRoomRowItem* row : rows_) {
         row->btn->onClick.Clear();
         row->SetVisible(false);
     }
     inUse_ = 0;
 }
+
+}  // namespace game

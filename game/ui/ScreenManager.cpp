@@ -6,6 +6,8 @@
 #include "game/ui/BaseScreen.h"
 #include "game/ui/MainMenuScreen.h"
 
+namespace game {
+
 void ScreenManager::Awake() {
     instance.Set(this);
     if (!currentScreen) currentScreen = mainMenuScreen;
@@ -55,3 +57,5 @@ bool ScreenManager::TakeBackKey() {
     backKeyFrame_ = frame;
     return true;
 }
+
+}  // namespace game

@@ -8,6 +8,8 @@ namespace engine {
 class Camera;
 class Panel;
 }  // namespace engine
+namespace game {
+
 class BaseScreen;
 class GameConnectionScreen;
 class GameTypeSelectScreen;
@@ -56,3 +58,5 @@ public:
 private:
     uint64_t backKeyFrame_ = UINT64_MAX;
 };
+
+}  // namespace game

@@ -10,6 +10,8 @@
 
 extern char** environ;
 
+namespace game {
+
 namespace {
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
@@ -52,3 +54,5 @@ bool SystemBrowser::OpenURL(const std::string& url) {
     engine::LogDebug("OpenURL " + url);
     return true;
 }
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include "engine/core/AppLocal.h"
 
+namespace game {
+
 // Opens a web address (store page, privacy page, social page) in the system's browser.
 // No shell is involved: "xdg-open" is started directly with the address as its one
 // argument, and only http and https addresses are ever handed over. A client without a
@@ -18,3 +20,5 @@ public:
     // False, with a debug line, when the address is refused or the browser cannot start.
     static bool OpenURL(const std::string& url);
 };
+
+}  // namespace game

@@ -13,7 +13,10 @@
 #include "game/match/GameController.h"
 #include "game/match/MatchHooks.h"
 #include "game/match/MultiplayerController.h"
+#include "game/character/Characters.h"
 #include "net/client/NetSession.h"
+
+namespace game {
 
 namespace {
 GameMode Mode() { return *MultiplayerController::gameType; }
@@ -70,8 +73,8 @@ void TeamSelectionPanel::Build() {
 }
 
 void TeamSelectionPanel::OnEnable() {
-    joinedSub_ = GameController::PlayerJoined->Subscribe([this](CharacterMotor* c) { OnRegistryChanged(c); });
-    leftSub_ = GameController::PlayerDisconnected->Subscribe([this](CharacterMotor* c) { OnRegistryChanged(c); });
+    joinedSub_ = GameController::PlayerJoined->Subscribe([this](MatchPlayer* c) { OnRegistryChanged(c); });
+    leftSub_ = GameController::PlayerDisconnected->Subscribe([this](MatchPlayer* c) { OnRegistryChanged(c); });
 }
 
 void TeamSelectionPanel::OnDisable() {
@@ -79,7 +82,7 @@ void TeamSelectionPanel::OnDisable() {
     GameController::PlayerDisconnected->Unsubscribe(leftSub_);
 }
 
-void TeamSelectionPanel::OnRegistryChanged(CharacterMotor*) {
+void TeamSelectionPanel::OnRegistryChanged(MatchPlayer*) {
     if (Mode() == GameMode::TeamFight && countdownRunning_) RestartList();
 }
 
@@ -148,7 +151,7 @@ engine::Routine TeamSelectionPanel::ShowCrt() {
     teamA_count = 0;
     teamB_count = 0;
     if (GameController* gc = GameController::instance.get())
-        for (CharacterMotor* c : gc->OtherPlayers) {
+        for (CharacterMotor* c : RoomCharacters(gc)) {
             if (c->team == TeamID::TeamA) {
                 AddRow(*TeamAPlayersScrollContent, c->playerName());
                 ++teamA_count;
@@ -181,3 +184,5 @@ void TeamSelectionPanel::Update() {
     if (timeCounter < -0.7f) loading->SetVisible(true);
     if (timeCounter < -1.3f) JoinToTeam(CountdownChoice());
 }
+
+}  // namespace game

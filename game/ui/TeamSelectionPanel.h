@@ -14,7 +14,9 @@ class Button;
 class ScrollList;
 class UIElement;
 }  // namespace engine
-class CharacterMotor;
+namespace game {
+
+class MatchPlayer;
 
 // The team panel of the in-game window: it settles the local player's team before the
 // character is spawned — at once for free-for-all, by balance for the team types played
@@ -57,10 +59,12 @@ private:
     engine::Routine Balance();
     engine::Routine ShowCrt();
     void RestartList();
-    void OnRegistryChanged(CharacterMotor*);
+    void OnRegistryChanged(MatchPlayer*);
 
     engine::RoutineId listRoutine_ = 0;
     bool countdownRunning_ = false;
     bool joined_ = false;
     uint64_t joinedSub_ = 0, leftSub_ = 0;
 };
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #include "game/util/AudioContainer.h"
 
+namespace game {
+
 std::string AudioContainer::GetAudioClip(CarSoundFamily family, SoundID soundID, int gradation) const {
     if (soundID == SoundID::Hit) {
         const bool inRange = gradation >= 0 && size_t(gradation) < HitSounds.size();
@@ -16,7 +18,7 @@ std::string AudioContainer::GetAudioClip(CarSoundFamily family, SoundID soundID,
     const SoundsPack& p = **pack;
     switch (soundID) {
         case SoundID::EngineStart: return p.engineStart;
-        case SoundID::EngineIdle: return p.endineIdle;
+        case SoundID::EngineIdle: return p.engineIdle;
         case SoundID::Acceleration: return p.acceleration;
         case SoundID::StableMaxSpeed: return p.stableMaxSpeedSound;
         case SoundID::Deceleration: return p.deceleration;
@@ -27,3 +29,5 @@ std::string AudioContainer::GetAudioClip(CarSoundFamily family, SoundID soundID,
     }
     return {};
 }
+
+}  // namespace game

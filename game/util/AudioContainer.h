@@ -7,6 +7,8 @@
 #include "engine/core/OneOfAKind.h"
 #include "game/util/SoundsPack.h"
 
+namespace game {
+
 // The car sound table: one pack of clips per car family and the hit clips by strength.
 // One instance survives scene loads; a later copy removes itself.
 class AudioContainer : public engine::Component {
@@ -26,3 +28,5 @@ public:
     void Awake() override { instance.Claim(this); }
     void OnDestroy() override { instance.Release(this); }
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "engine/scene/MeshRenderer.h"
 #include "game/util/Device.h"
 
+namespace game {
+
 void ContentOptimizer::Start() {
     if (!Device::IsWeakDevice()) {
         if (DestroyIfStrongDevice) gameObject().world().Destroy(&gameObject());
@@ -15,3 +17,5 @@ void ContentOptimizer::Start() {
     for (engine::MeshRenderer* r : gameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
         r->castShadows = false;
 }
+
+}  // namespace game

@@ -11,6 +11,8 @@
 #include "engine/core/AppLocal.h"
 #include "engine/store/SettingsStore.h"
 
+namespace game {
+
 namespace {
 
 struct MemorySizes {
@@ -36,13 +38,13 @@ int MemInfoTotalMB() {
 
 }  // namespace
 
-::DevicePower Device::PowerFor(int m, int g) {
-    if (m < 1500) return ::DevicePower::Weak;
-    if (g <= 250) return ::DevicePower::Weak;
-    if (m < 3500) return ::DevicePower::Standart;
-    if (m <= 7499 && g > 1000) return ::DevicePower::Strong;
-    if (m >= 7500 && g > 900) return ::DevicePower::Top;
-    return ::DevicePower::Standart;
+game::DevicePower Device::PowerFor(int m, int g) {
+    if (m < 1500) return game::DevicePower::Weak;
+    if (g <= 250) return game::DevicePower::Weak;
+    if (m < 3500) return game::DevicePower::Standard;
+    if (m <= 7499 && g > 1000) return game::DevicePower::Strong;
+    if (m >= 7500 && g > 900) return game::DevicePower::Top;
+    return game::DevicePower::Standard;
 }
 
 int Device::ReadSystemMemoryMB() {
@@ -67,4 +69,6 @@ int Device::GMem() {
 void Device::SetSystemMemorySize(int megabytes) { sizes->systemMB = std::max(0, megabytes); }
 void Device::SetGpuMemorySize(int megabytes) { sizes->gpuMB = std::max(0, megabytes); }
 
-::DevicePower Device::DevicePower() { return PowerFor(MemSize(), GMem()); }
+game::DevicePower Device::DevicePower() { return PowerFor(MemSize(), GMem()); }
+
+}  // namespace game

@@ -5,6 +5,8 @@
 
 #include "engine/core/AppLocal.h"
 
+namespace game {
+
 namespace {
 
 engine::AppLocal<std::string> languageOverride;
@@ -61,3 +63,5 @@ SystemLanguage DeviceLanguage::Current() { return FromCode(CurrentCode()); }
 void DeviceLanguage::SetOverride(std::string code) { *languageOverride = std::move(code); }
 
 const std::string& DeviceLanguage::Override() { return *languageOverride; }
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace game {
+
 // The languages the game has texts for; every other device language is Unknown.
 enum class SystemLanguage : int32_t { Unknown, English, Russian, Spanish, Portuguese, French, German };
 
@@ -25,3 +27,5 @@ public:
     static std::string CodeFromLocale(std::string_view locale);
     static SystemLanguage FromCode(std::string_view code);
 };
+
+}  // namespace game

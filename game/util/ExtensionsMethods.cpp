@@ -1,5 +1,7 @@
 #include "game/util/ExtensionsMethods.h"
 
+namespace game {
+
 namespace {
 
 using engine::Transform;
@@ -32,3 +34,5 @@ void ExtensionsMethods::SetLocalEulerZ(Transform& t, float d) { LocalEuler(t, 2,
 void ExtensionsMethods::SetLocalScaleX(Transform& t, float x) { LocalScale(t, 0, x); }
 void ExtensionsMethods::SetLocalScaleY(Transform& t, float y) { LocalScale(t, 1, y); }
 void ExtensionsMethods::SetLocalScaleZ(Transform& t, float z) { LocalScale(t, 2, z); }
+
+}  // namespace game

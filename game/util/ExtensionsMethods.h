@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/core/Transform.h"
 
+namespace game {
+
 // Setters that replace one component of a transform's world position, local position,
 // world or local Euler angles, or local scale, keeping the other two.
 class ExtensionsMethods {
@@ -21,3 +23,5 @@ public:
     static void SetLocalScaleY(engine::Transform& t, float y);
     static void SetLocalScaleZ(engine::Transform& t, float z);
 };
+
+}  // namespace game

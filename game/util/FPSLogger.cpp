@@ -5,6 +5,8 @@
 #include "engine/core/App.h"
 #include "engine/ui/UIRoot.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kColumnWidth = 230;
@@ -39,7 +41,7 @@ void FPSLogger::Awake() {
 void FPSLogger::Update() {
     const auto& time = app().time();
     meter.Tick(time.timeScale, time.deltaTime);
-    if (auto* f = fps_.get()) f->SetText("F: " + std::to_string(meter.currnetFPS));
+    if (auto* f = fps_.get()) f->SetText("F: " + std::to_string(meter.currentFPS));
     if (auto* p = ping_.get()) p->SetText("P: " + std::to_string(roundTripMs ? roundTripMs() : 0));
 }
 
@@ -50,3 +52,5 @@ void FPSLogger::Show(bool shown) {
 void FPSLogger::OnDestroy() {
     if (auto* c = column_.get()) c->Remove();
 }
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "engine/ui/Panel.h"
 #include "game/util/FrameRateMeter.h"
 
+namespace game {
+
 // The development frame-rate display: "F: <frame rate>" and "P: <round trip in ms>" in a
 // 230-pixel column from 52.5 % of the screen height down. Only development builds show it;
 // elsewhere it switches itself off when it wakes.
@@ -38,3 +40,5 @@ private:
     engine::Ref<engine::Button> fps_;
     engine::Ref<engine::Button> ping_;
 };
+
+}  // namespace game

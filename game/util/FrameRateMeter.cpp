@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace game {
+
 bool FrameRateMeter::Tick(double timeScale, double frameSeconds) {
     if (!started_) {
         timeLeft_ = FpsUpdateInterval;
@@ -15,11 +17,13 @@ bool FrameRateMeter::Tick(double timeScale, double frameSeconds) {
     timeLeft_ -= frameSeconds;
     if (timeLeft_ > 0) return false;
     const double average = std::floor(accum_ / frames_);
-    currnetFPS = std::isfinite(average) ? int32_t(std::clamp(average, 0.0, 1e9)) : 0;
-    minFPS = std::min(minFPS, currnetFPS);
-    maxFPS = std::max(maxFPS, currnetFPS);
+    currentFPS = std::isfinite(average) ? int32_t(std::clamp(average, 0.0, 1e9)) : 0;
+    minFPS = std::min(minFPS, currentFPS);
+    maxFPS = std::max(maxFPS, currentFPS);
     accum_ = 0;
     frames_ = 0;
     timeLeft_ = FpsUpdateInterval;
     return true;
 }
+
+}  // namespace game

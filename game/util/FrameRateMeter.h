@@ -1,13 +1,15 @@
 #pragma once
 #include <cstdint>
 
-// The frame-rate meter the match controller and the development display share: it
+namespace game {
+
+// A frame-rate meter, one per user (the match controller's, the development display's): it
 // averages the frame rate over FpsUpdateInterval seconds and keeps the lowest and highest
 // averages seen.
 class FrameRateMeter {
 public:
     float FpsUpdateInterval = 0.5f;
-    int32_t currnetFPS = 0;
+    int32_t currentFPS = 0;
     int32_t minFPS = 1000;
     int32_t maxFPS = 0;
 
@@ -20,3 +22,5 @@ private:
     double timeLeft_ = 0.5;
     bool started_ = false;
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "engine/store/SettingsStore.h"
 #include "game/util/Device.h"
 
+namespace game {
+
 namespace {
 
 struct Quality {
@@ -38,3 +40,5 @@ void GameSettings::UpdateQualityLevel() {
     *shadowsEnabled = ShadowsEnabled();
     if (*shadowsEnabled) SetQualityLevel(int(QualityLevel::Simplex), true);
 }
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
+namespace game {
+
 // Quality level and real shadows. The quality level is an index the renderer maps to its
 // settings (shadow distance, texture sizes); the game only picks it. Real shadows are the
 // player's choice, stored as "ShadowsEnabled"; while they are off characters show blob
@@ -34,3 +36,5 @@ public:
 
     static constexpr const char* kShadowsKey = "ShadowsEnabled";
 };
+
+}  // namespace game

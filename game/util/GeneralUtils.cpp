@@ -3,6 +3,8 @@
 #include <bit>
 #include <cmath>
 
+namespace game {
+
 namespace {
 
 // Float to integer conversion is only defined inside the target's range, so every value
@@ -29,9 +31,9 @@ int HexDigit(char c) {
 
 }  // namespace
 
-int16_t GeneralUtils::ShortIt(float dgit) { return TruncateClamped<int16_t>(dgit, -32768.0f, 32767.0f); }
+int16_t GeneralUtils::ShortIt(float digit) { return TruncateClamped<int16_t>(digit, -32768.0f, 32767.0f); }
 
-uint8_t GeneralUtils::ByteIt(float dgit) { return TruncateClamped<uint8_t>(dgit, 0.0f, 255.0f); }
+uint8_t GeneralUtils::ByteIt(float digit) { return TruncateClamped<uint8_t>(digit, 0.0f, 255.0f); }
 
 std::string GeneralUtils::ColorToHex(const glm::vec4& color) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -78,8 +80,10 @@ int GeneralUtils::LayerMaskToIntLayer(int mask) {
     return std::bit_width(unsigned(mask)) - 1;
 }
 
-void GeneralUtils::RemoveAllChilds(engine::Transform& parent) {
+void GeneralUtils::RemoveAllChildren(engine::Transform& parent) {
     // Destroying only marks the objects, but copy the list anyway: it is not ours.
     const std::vector<engine::Transform*> children = parent.children();
     for (engine::Transform* child : children) child->gameObject().world().Destroy(&child->gameObject());
 }
+
+}  // namespace game

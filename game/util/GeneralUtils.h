@@ -9,14 +9,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
+namespace game {
+
 // Small shared routines: number packing for the network streams, colours as hex text,
 // layers and children of objects.
 class GeneralUtils {
 public:
     // Truncated toward zero into the signed 16-bit range, clamped at its ends; NaN gives 0.
-    static int16_t ShortIt(float dgit);
+    static int16_t ShortIt(float digit);
     // Truncated into 0..255, clamped at its ends; NaN gives 0.
-    static uint8_t ByteIt(float dgit);
+    static uint8_t ByteIt(float digit);
 
     // Red, green and blue as six upper-case hex digits ("FF0000"); each channel is clamped
     // to 0..1 and rounded to the nearest byte, NaN gives 0.
@@ -37,14 +39,14 @@ public:
     // The index of the highest set bit of a positive mask; 31 for 0 or less.
     static int LayerMaskToIntLayer(int mask);
     // Destroys every child object (gone at the end of the frame).
-    static void RemoveAllChilds(engine::Transform& parent);
+    static void RemoveAllChildren(engine::Transform& parent);
 
     // A component cannot be copied whole (it belongs to one object and its engine state is
     // not data), so a kind that supports copying keeps its scene-set fields in a plain base
     // struct and names it `Settings`:
-    //     struct RotateObjestSettings { glm::vec3 angles{0}; };
-    //     class RotateObjest : public engine::Component, public RotateObjestSettings {
-    //         using Settings = RotateObjestSettings; ... };
+    //     struct RotateObjectSettings { glm::vec3 angles{0}; };
+    //     class RotateObject : public engine::Component, public RotateObjectSettings {
+    //         using Settings = RotateObjectSettings; ... };
     // CopyComponent adds a new component of that kind to the destination and copies the
     // settings into it before it wakes, so its Awake already sees them.
     template <class T>
@@ -59,3 +61,5 @@ public:
         return copy;
     }
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "engine/core/Ref.h"
 #include "game/util/DevicePower.h"
 
+namespace game {
+
 // When it starts, each listed object is active exactly when the device is at least
 // minimumDevicePower strong.
 class HideOnDevice : public engine::Component {
@@ -15,3 +17,5 @@ public:
 
     void Start() override;
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 #include "engine/core/Component.h"
 #include "game/util/DevicePower.h"
 
+namespace game {
+
 // When it starts, its object is active exactly when the device is stronger than
 // lowDeviceTopBorder.
 class HideOnLowDevice : public engine::Component {
@@ -10,3 +12,5 @@ public:
 
     void Start() override;
 };
+
+}  // namespace game

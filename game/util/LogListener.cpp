@@ -3,6 +3,8 @@
 #include "engine/core/App.h"
 #include "engine/core/DebugLog.h"
 
+namespace game {
+
 void LogListener::OnEnable() {
     // Only lines logged while enabled count.
     const auto& lines = app().log().lines();
@@ -33,3 +35,5 @@ void LogListener::CleanLog() {
     output.clear();
     if (engine::Label* label = log.get()) label->text.clear();
 }
+
+}  // namespace game

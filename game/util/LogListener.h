@@ -6,6 +6,8 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Label.h"
 
+namespace game {
+
 // The on-screen connection log: while enabled it collects every line of the App's debug
 // log, each after a line break, into `logStr`, shows it in `log`, and keeps the last line
 // in `output`.
@@ -27,3 +29,5 @@ private:
     // last one read is found again by address even after the oldest lines are dropped.
     const std::string* lastSeen_ = nullptr;
 };
+
+}  // namespace game

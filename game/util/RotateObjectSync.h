@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/core/Component.h"
 
+namespace game {
+
 struct RotateObjectSyncSettings {
     float speed = 30;  // degrees per second
 };
@@ -12,3 +14,5 @@ public:
     using Settings = RotateObjectSyncSettings;
     void Update() override;
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 
+namespace game {
+
 std::optional<ShadowPlane::Hit> ShadowPlane::FlatGround(glm::vec3 from, glm::vec3 to, int /*layerMask*/) {
     if (from.y < 0 || to.y > 0 || from.y == to.y) return std::nullopt;
     const float t = from.y / (from.y - to.y);
@@ -24,3 +26,5 @@ void ShadowPlane::LateUpdate() {
     renderer->rendererEnabled = hitinfo.has_value();
     if (hitinfo) renderer->transform().SetPosition(hitinfo->point + hitinfo->normal * kLift);
 }
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/MeshRenderer.h"
 
+namespace game {
+
 // A blob shadow: a flat mesh (this component's own object, usually a child of a
 // character) laid on the ground under it after every frame, hidden when there is no ground
 // within reach.
@@ -35,3 +37,5 @@ public:
     static constexpr float kCastBelow = 10.0f;
     static constexpr float kLift = 0.02f;  // off the surface, so it does not flicker into it
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+namespace game {
+
 // Moves `current` toward `target` like a critically damped spring that settles in about
 // `smoothTime` seconds; `velocity` carries the spring's state from call to call.
 inline float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
@@ -30,3 +32,5 @@ V SmoothDampVec(V current, V target, V& velocity, float smoothTime, float deltaT
     for (int i = 0; i < V::length(); ++i) out[i] = SmoothDamp(current[i], target[i], velocity[i], smoothTime, deltaTime);
     return out;
 }
+
+}  // namespace game

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+namespace game {
+
 enum class CarSoundFamily : int32_t { Classic = 0, Muscle = 1, SportsCar = 2, Truck = 3 };
 
 enum class SoundID : int32_t {
@@ -12,7 +14,7 @@ enum class SoundID : int32_t {
 // The clips of one car sound family, by clip id; an empty id is no clip.
 struct SoundsPack {
     std::string engineStart;
-    std::string endineIdle;
+    std::string engineIdle;
     std::string acceleration;
     std::string stableMaxSpeedSound;
     std::string deceleration;
@@ -20,3 +22,5 @@ struct SoundsPack {
     std::string brake;
     std::string explosion;
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 
 #include "engine/core/Component.h"
 
+namespace game {
+
 struct TextureTilingAnimatorSettings {
     std::string material;             // the material whose main texture scrolls
     glm::vec2 texOffsetSpeed{0, 0};   // texture units per second
@@ -18,3 +20,5 @@ public:
     glm::vec2 offset{0, 0};
     void Update() override;
 };
+
+}  // namespace game

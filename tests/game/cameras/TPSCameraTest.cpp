@@ -7,6 +7,8 @@
 #include "engine/scene/Camera.h"
 #include "game/cameras/TPSCamera.h"
 
+using namespace game;
+
 namespace {
 
 // A character standing at the origin facing +Z, the camera rig behind its right shoulder.

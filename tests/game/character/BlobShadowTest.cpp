@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "CharacterScenario.h"
+#include "tests/support/CharacterScenario.h"
 #include "engine/core/App.h"
 #include "engine/core/World.h"
 #include "engine/scene/Camera.h"
+
+using namespace game;
 
 using namespace scenario;
 

@@ -2,6 +2,8 @@
 
 #include "game/character/CharacterTuning.h"
 
+using namespace game;
+
 namespace {
 
 TEST(CharacterTuning, TheShippedFileLoadsAndBadDocumentsAreRefused) {

@@ -3,6 +3,8 @@
 #include "engine/core/Transform.h"
 #include "game/character/CopyPlacement.h"
 
+using namespace game;
+
 namespace {
 
 StreamBuffer<BufferRecord> Samples(std::initializer_list<BufferRecord> records) {

@@ -2,13 +2,15 @@
 
 #include <vector>
 
-#include "CharacterScenario.h"
+#include "tests/support/CharacterScenario.h"
 #include "engine/core/App.h"
 #include "engine/core/DebugLog.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIRoot.h"
-#include "game/character/DamageReciver2.h"
+#include "game/character/DamageReceiver.h"
 #include "net/client/NetworkView.h"
+
+using namespace game;
 
 using namespace scenario;
 
@@ -51,7 +53,7 @@ TEST_F(Health, ADeathIsCreditedOnceOnEveryClientToTheKillerAndTheAssistant) {
     Start(3);
     std::vector<int> deaths(3, 0);
     for (int i = 0; i < 3; ++i)
-        h.As(i, [&, i] { GameController::PlayerKilled->Subscribe([&deaths, i](CharacterMotor*) { ++deaths[i]; }); });
+        h.As(i, [&, i] { GameController::PlayerKilled->Subscribe([&deaths, i](MatchPlayer*) { ++deaths[i]; }); });
 
     Shoot(h, 2, 1, 60);  // the assistant first
     Settle(h);

@@ -6,6 +6,8 @@
 #include "game/character/ArmorDamage.h"
 #include "game/character/KillCredit.h"
 
+using namespace game;
+
 namespace {
 
 struct ArmorCase {

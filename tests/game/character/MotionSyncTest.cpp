@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "CharacterScenario.h"
+#include "tests/support/CharacterScenario.h"
 #include "engine/core/App.h"
 #include "engine/core/World.h"
 #include "game/character/SmoothMove.h"
 #include "game/character/SyncMove.h"
 #include "net/client/NetworkView.h"
+
+using namespace game;
 
 using namespace scenario;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "CharacterScenario.h"
+#include "tests/support/CharacterScenario.h"
 #include "engine/core/App.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -14,6 +14,8 @@
 #include "game/input/JoystickController.h"
 #include "game/match/ArenaScript.h"
 #include "net/client/NetworkView.h"
+
+using namespace game;
 
 using namespace scenario;
 
@@ -128,7 +130,7 @@ TEST_F(Motor, BelowTheMapTheCharacterComesBackAtAPointOfItsTeam) {
     ArenaScript* arena = nullptr;
     h.As(0, [&] { arena = ArenaScript::instance.get(); });
     ASSERT_TRUE(arena);
-    const auto& points = me->team == TeamID::TeamA ? arena->TeanARespawnPoints : arena->TeanBRespawnPoints;
+    const auto& points = me->team == TeamID::TeamA ? arena->TeamARespawnPoints : arena->TeamBRespawnPoints;
     const glm::vec3 at = me->transform().position();
     bool onAPoint = false;
     for (const auto& p : points) {

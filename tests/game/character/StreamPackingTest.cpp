@@ -5,6 +5,8 @@
 #include "game/character/CharacterStreamSample.h"
 #include "game/character/StreamPacking.h"
 
+using namespace game;
+
 namespace {
 
 struct PositionCase {

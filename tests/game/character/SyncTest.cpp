@@ -5,9 +5,11 @@
 #include <map>
 #include <vector>
 
-#include "CharacterScenario.h"
+#include "tests/support/CharacterScenario.h"
 #include "engine/core/App.h"
-#include "game/character/DamageReciver2.h"
+#include "game/character/DamageReceiver.h"
+
+using namespace game;
 
 using namespace scenario;
 

@@ -2,6 +2,8 @@
 
 #include "game/client/HeadlessScript.h"
 
+using namespace game;
+
 namespace {
 
 struct ScriptFixture : testing::Test {

@@ -12,6 +12,8 @@
 #include "game/economy/StatisticsManager.h"
 #include "game/economy/StorageController.h"
 
+using namespace game;
+
 namespace {
 
 using Catalogue = EconomyFixture;

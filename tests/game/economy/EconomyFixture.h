@@ -15,6 +15,8 @@
 #include "game/economy/EconomyManagers.h"
 #include "game/economy/StorageController.h"
 
+using namespace game;
+
 // A player's device across runs: a data folder that outlives the Apps started on it, and a
 // content folder with a small catalogue that a test may rewrite file by file.
 class EconomyFixture : public testing::Test {

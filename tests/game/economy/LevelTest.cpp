@@ -3,6 +3,8 @@
 #include "game/economy/PlayerLevelWidget.h"
 #include "game/economy/StatisticsManager.h"
 
+using namespace game;
+
 namespace {
 
 TEST(Levels, TableFollowsTheCurve) {

@@ -8,6 +8,8 @@
 #include "game/economy/StatisticsManager.h"
 #include "game/economy/StorageController.h"
 
+using namespace game;
+
 namespace {
 
 using Profile = EconomyFixture;

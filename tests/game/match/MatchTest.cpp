@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "MatchHarness.h"
+#include "tests/support/MatchHarness.h"
 #include "engine/core/App.h"
 #include "engine/core/DebugLog.h"
 #include "engine/core/SceneManager.h"
@@ -13,7 +13,10 @@
 #include "game/match/GameController.h"
 #include "game/match/MultiplayerController.h"
 #include "game/match/RoomProps.h"
+#include "game/character/Characters.h"
 #include "net/client/NetSession.h"
+
+using namespace game;
 
 namespace {
 
@@ -26,7 +29,7 @@ GameController* Controller(MatchHarness& h, int i) {
 std::vector<int32_t> Registry(MatchHarness& h, int i) {
     std::vector<int32_t> ids;
     if (GameController* gc = Controller(h, i))
-        for (CharacterMotor* c : gc->OtherPlayers) ids.push_back(c->viewId());
+        for (CharacterMotor* c : RoomCharacters(gc)) ids.push_back(c->viewId());
     std::sort(ids.begin(), ids.end());
     return ids;
 }
@@ -181,7 +184,7 @@ void Kill(MatchHarness& h, int victimOwner) {
         GameController* gc = Controller(h, i);
         if (!gc) continue;
         h.As(i, [&] {
-            CharacterMotor* c = gc->GetPlayerByPVID(victim);
+            CharacterMotor* c = CharacterByViewId(gc, victim);
             c->playerInfo.hp = 0;
             gc->HandleSomePlayerKilled(c, 0, 0);
         });
@@ -199,7 +202,7 @@ TEST(Match, SoloBattleRoyaleEndsWithTheLastSurvivor) {
     std::vector<int> finishes(3, 0);
     for (int i = 0; i < 3; ++i)
         h.As(i, [&, i] {
-            GameController::BattleRoyalePvPFinished->Subscribe([&, i](CharacterMotor* w) {
+            GameController::BattleRoyalePvPFinished->Subscribe([&, i](MatchPlayer* w) {
                 winners[i] = w ? w->viewId() : -1;
                 ++finishes[i];
             });

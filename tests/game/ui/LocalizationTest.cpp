@@ -8,14 +8,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIRoot.h"
-#include "game/ui/LocalizatioManager.h"
+#include "game/ui/LocalizationManager.h"
 #include "game/ui/LocalizedLabel2.h"
-#include "tests/game/util/AppFixture.h"
-#include "tests/game/util/ScopedEnv.h"
+#include "tests/support/AppFixture.h"
+#include "tests/support/ScopedEnv.h"
+
+using namespace game;
 
 namespace {
 
-using Table = LocalizatioManager::Table;
+using Table = LocalizationManager::Table;
 
 const std::vector<std::string> kKeys = {
     "play", "play_teamfight", "play_custom", "shop", "toch_to_enter_name", "back", "balance",
@@ -39,12 +41,12 @@ std::vector<std::string> KeysOf(const Table& table) {
 }
 
 TEST(LocalizationTables, BothHoldTheSameKeysInTheSameOrder) {
-    ASSERT_EQ(LocalizatioManager::loadError(), "");
+    ASSERT_EQ(LocalizationManager::loadError(), "");
     EXPECT_EQ(kKeys.size(), 61u);
-    EXPECT_EQ(KeysOf(LocalizatioManager::localizedStringsEnglish()), kKeys);
-    EXPECT_EQ(KeysOf(LocalizatioManager::localizedStringsRussian()), kKeys);
+    EXPECT_EQ(KeysOf(LocalizationManager::localizedStringsEnglish()), kKeys);
+    EXPECT_EQ(KeysOf(LocalizationManager::localizedStringsRussian()), kKeys);
     for (const Table* t :
-         {&LocalizatioManager::localizedStringsEnglish(), &LocalizatioManager::localizedStringsRussian()})
+         {&LocalizationManager::localizedStringsEnglish(), &LocalizationManager::localizedStringsRussian()})
         for (const auto& [key, text] : t->entries) EXPECT_FALSE(text.empty()) << key;
 }
 
@@ -70,8 +72,8 @@ TEST(LocalizationTables, TrickyEntriesAreVerbatim) {
         {"incorrect_password", "Incorrect password", "Неверный пароль"},
     };
     for (const Entry& e : entries) {
-        const std::string* en = LocalizatioManager::localizedStringsEnglish().Find(e.key);
-        const std::string* ru = LocalizatioManager::localizedStringsRussian().Find(e.key);
+        const std::string* en = LocalizationManager::localizedStringsEnglish().Find(e.key);
+        const std::string* ru = LocalizationManager::localizedStringsRussian().Find(e.key);
         ASSERT_TRUE(en && ru) << e.key;
         EXPECT_EQ(*en, e.english) << e.key;
         EXPECT_EQ(*ru, e.russian) << e.key;
@@ -100,19 +102,19 @@ TEST_F(TableFiles, BrokenTablesAreRefusedWithAReason) {
     for (const Case& c : cases) {
         Table table;
         std::string error;
-        EXPECT_FALSE(LocalizatioManager::LoadTable(Write("t.json", c.text), table, error)) << c.text;
+        EXPECT_FALSE(LocalizationManager::LoadTable(Write("t.json", c.text), table, error)) << c.text;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_TRUE(table.entries.empty()) << "nothing half-read";
     }
     Table table;
     std::string error;
-    EXPECT_FALSE(LocalizatioManager::LoadTable((dir / "missing.json").string(), table, error));
+    EXPECT_FALSE(LocalizationManager::LoadTable((dir / "missing.json").string(), table, error));
     EXPECT_NE(error.find("missing.json"), std::string::npos) << error;
 }
 
 struct Localization : AppFixture {
-    LocalizatioManager* StartManager() {
-        return engine::GameObject::Create("LocalizatioManager")->AddComponent<LocalizatioManager>();
+    LocalizationManager* StartManager() {
+        return engine::GameObject::Create("LocalizatioManager")->AddComponent<LocalizationManager>();
     }
     // A caption as a screen builds one: an English label and its translations.
     LocalizedLabel2* Caption(const std::string& english, const std::string& key = {}) {
@@ -137,28 +139,28 @@ TEST_F(Localization, DeviceLanguagePicksTheTable) {
         ScopedEnv env{{"LANG", c.lang}};
         engine::App client({.name = "client", .dataDir = (dir / "client").string()});
         engine::App::Scope clientScope(client);
-        engine::GameObject::Create("LocalizatioManager")->AddComponent<LocalizatioManager>();
-        EXPECT_EQ(LocalizatioManager::currentLangKey(), c.key);
-        EXPECT_EQ(LocalizatioManager::GetStringByKey("too_many_vehicles"), c.vehicles);
-        EXPECT_EQ(LocalizatioManager::GetStringByKey("no_such_key"), "not found");
-        EXPECT_EQ(LocalizatioManager::GetStringByKey(""), "not found");
+        engine::GameObject::Create("LocalizatioManager")->AddComponent<LocalizationManager>();
+        EXPECT_EQ(LocalizationManager::currentLangKey(), c.key);
+        EXPECT_EQ(LocalizationManager::GetStringByKey("too_many_vehicles"), c.vehicles);
+        EXPECT_EQ(LocalizationManager::GetStringByKey("no_such_key"), "not found");
+        EXPECT_EQ(LocalizationManager::GetStringByKey(""), "not found");
     }
 }
 
 TEST_F(Localization, OnlyKnownKeysSwitchTheTable) {
     ScopedEnv env{{"LANG", "ru_RU"}};
     StartManager();
-    LocalizatioManager::SetLanguageKey(LanguageKey(7));
-    EXPECT_EQ(LocalizatioManager::currentLangKey(), LanguageKey(7));
-    EXPECT_EQ(LocalizatioManager::GetStringByKey("apply"), "Применить") << "an unknown key keeps the table";
-    LocalizatioManager::SetLanguageKey(LanguageKey::English);
-    EXPECT_EQ(LocalizatioManager::GetStringByKey("apply"), "Apply");
+    LocalizationManager::SetLanguageKey(LanguageKey(7));
+    EXPECT_EQ(LocalizationManager::currentLangKey(), LanguageKey(7));
+    EXPECT_EQ(LocalizationManager::GetStringByKey("apply"), "Применить") << "an unknown key keeps the table";
+    LocalizationManager::SetLanguageKey(LanguageKey::English);
+    EXPECT_EQ(LocalizationManager::GetStringByKey("apply"), "Apply");
 
     // A second manager (the menu scene loaded again) removes itself and changes nothing.
     engine::Ref<engine::GameObject> second(&StartManager()->gameObject());
     Step();
     EXPECT_FALSE(second);
-    EXPECT_EQ(LocalizatioManager::GetStringByKey("apply"), "Apply");
+    EXPECT_EQ(LocalizationManager::GetStringByKey("apply"), "Apply");
 }
 
 TEST_F(Localization, LanguageOverrideBeatsTheEnvironmentAndRefreshesLabels) {
@@ -168,10 +170,10 @@ TEST_F(Localization, LanguageOverrideBeatsTheEnvironmentAndRefreshesLabels) {
     Step();
     EXPECT_EQ(apply->label->text, "Применить");
 
-    LocalizatioManager::SetLanguageOverride("en");
-    EXPECT_EQ(LocalizatioManager::currentLangKey(), LanguageKey::English);
+    LocalizationManager::SetLanguageOverride("en");
+    EXPECT_EQ(LocalizationManager::currentLangKey(), LanguageKey::English);
     EXPECT_EQ(apply->label->text, "Apply");
-    LocalizatioManager::SetLanguageOverride("");
+    LocalizationManager::SetLanguageOverride("");
     EXPECT_EQ(apply->label->text, "Применить") << "back to the environment's language";
 }
 
@@ -203,13 +205,13 @@ TEST_F(Localization, LabelsUseTheirOwnTranslationForTheDeviceLanguage) {
         {"en", "Play", "Garage"},
     };
     for (const Case& c : cases) {
-        LocalizatioManager::SetLanguageOverride(c.lang);
+        LocalizationManager::SetLanguageOverride(c.lang);
         EXPECT_EQ(play->label->text, c.play) << c.lang;
         EXPECT_EQ(title->label->text, c.title) << c.lang;
     }
 
     play->russianText.clear();
-    LocalizatioManager::SetLanguageOverride("ru");
+    LocalizationManager::SetLanguageOverride("ru");
     EXPECT_EQ(play->label->text, "Играть") << "without its own Russian, the table's";
 }
 
@@ -224,12 +226,12 @@ TEST_F(Localization, ButtonCaptionsAndGoneLabelsAreSafe) {
 
     orphan->label->Remove();
     Step();  // the label is gone; a language change must not touch it
-    LocalizatioManager::SetLanguageOverride("en");
+    LocalizationManager::SetLanguageOverride("en");
     EXPECT_EQ(shop->text(), "Shop");
     engine::GameObject::Destroy(&orphan->gameObject());
     Step();
-    LocalizatioManager::SetLanguageOverride("ru");
-    EXPECT_EQ(LocalizatioManager::LanguageChanged->Count(), 1u) << "destroyed labels unsubscribe";
+    LocalizationManager::SetLanguageOverride("ru");
+    EXPECT_EQ(LocalizationManager::LanguageChanged->Count(), 1u) << "destroyed labels unsubscribe";
 
     auto* unset = engine::GameObject::Create("broken")->AddComponent<LocalizedLabel2>();
     Step();

@@ -11,10 +11,12 @@
 #include "game/util/FrameRateMeter.h"
 #include "game/util/LogListener.h"
 #include "game/util/RotateObjectSync.h"
-#include "game/util/RotateObjest.h"
+#include "game/util/RotateObject.h"
 #include "game/util/ShadowPlane.h"
 #include "game/util/TextureTilingAnimator.h"
-#include "tests/game/util/AppFixture.h"
+#include "tests/support/AppFixture.h"
+
+using namespace game;
 
 namespace {
 
@@ -53,7 +55,7 @@ TEST_F(Decorations, MoversTurnAndScrollByFrameTime) {
     coin->transform().SetPosition({5, 1, 0});
     coin->AddComponent<RotateObjectSync>();  // 30 degrees a second
     auto* fan = engine::GameObject::Create("fan");
-    auto* rotate = fan->AddComponent<RotateObjest>();
+    auto* rotate = fan->AddComponent<RotateObject>();
     rotate->SetSpeed({0, 0, 90});
     auto* water = engine::GameObject::Create("water")->AddComponent<TextureTilingAnimator>();
     water->texOffsetSpeed = {0.5f, -0.25f};
@@ -79,12 +81,12 @@ TEST(FrameRateMeter, AveragesOverTheIntervalAndKeepsExtremes) {
     // Frame times that add up exactly: half a second at 64 fps, then at 16.
     for (int i = 0; i < 32; ++i) samples += meter.Tick(1, 1.0 / 64);
     EXPECT_EQ(samples, 1);
-    EXPECT_EQ(meter.currnetFPS, 64);
+    EXPECT_EQ(meter.currentFPS, 64);
     for (int i = 0; i < 4; ++i) meter.Tick(1, 1.0 / 16);
     for (int i = 0; i < 16; ++i) meter.Tick(1, 1.0 / 64);  // mixed: (4*16 + 16*64) / 20 = 54.4
-    EXPECT_EQ(meter.currnetFPS, 54) << "rounded down";
+    EXPECT_EQ(meter.currentFPS, 54) << "rounded down";
     for (int i = 0; i < 8; ++i) meter.Tick(0.5, 1.0 / 16);  // slow motion halves the reading
-    EXPECT_EQ(meter.currnetFPS, 8);
+    EXPECT_EQ(meter.currentFPS, 8);
     EXPECT_EQ(meter.minFPS, 8);
     EXPECT_EQ(meter.maxFPS, 64);
     EXPECT_FALSE(meter.Tick(1, 0)) << "a zero-length frame is skipped";
@@ -149,7 +151,7 @@ TEST_F(Decorations, LogListenerCollectsWhileEnabled) {
 
 TEST_F(Decorations, AudioContainerLooksUpClipsAndStaysSingle) {
     auto* first = engine::GameObject::Create("audio")->AddComponent<AudioContainer>();
-    first->MuscleSoundsPack = SoundsPack{.engineStart = "muscle_start", .endineIdle = "muscle_idle", .brake = ""};
+    first->MuscleSoundsPack = SoundsPack{.engineStart = "muscle_start", .engineIdle = "muscle_idle", .brake = ""};
     first->HitSounds = {"hit_soft", "hit_hard"};
     struct Case {
         CarSoundFamily family;

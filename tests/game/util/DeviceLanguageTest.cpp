@@ -4,8 +4,10 @@
 #include <string>
 
 #include "game/util/DeviceLanguage.h"
-#include "tests/game/util/AppFixture.h"
-#include "tests/game/util/ScopedEnv.h"
+#include "tests/support/AppFixture.h"
+#include "tests/support/ScopedEnv.h"
+
+using namespace game;
 
 namespace {
 

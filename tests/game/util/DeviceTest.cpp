@@ -2,7 +2,9 @@
 
 #include "engine/store/SettingsStore.h"
 #include "game/util/Device.h"
-#include "tests/game/util/AppFixture.h"
+#include "tests/support/AppFixture.h"
+
+using namespace game;
 
 namespace {
 
@@ -14,20 +16,20 @@ TEST(Device, PowerClassTableBoundaries) {
     const Case cases[] = {
         {1400, 4096, DevicePower::Weak},     // little memory, whatever the graphics
         {1499, 4096, DevicePower::Weak},
-        {1500, 4096, DevicePower::Standart}, // no longer below 1500, still below 3500
+        {1500, 4096, DevicePower::Standard}, // no longer below 1500, still below 3500
         {2000, 200, DevicePower::Weak},      // too little graphics memory
         {8000, 250, DevicePower::Weak},
-        {8000, 251, DevicePower::Standart},
-        {3000, 512, DevicePower::Standart},
-        {3499, 2048, DevicePower::Standart},
+        {8000, 251, DevicePower::Standard},
+        {3000, 512, DevicePower::Standard},
+        {3499, 2048, DevicePower::Standard},
         {3500, 1001, DevicePower::Strong},
         {4000, 1024, DevicePower::Strong},
-        {4000, 1000, DevicePower::Standart},  // Strong needs more than 1000
+        {4000, 1000, DevicePower::Standard},  // Strong needs more than 1000
         {7499, 1001, DevicePower::Strong},
         {7499, 4096, DevicePower::Strong},    // 7499 is Strong's top, never Top
         {7500, 950, DevicePower::Top},
         {8000, 950, DevicePower::Top},
-        {8000, 900, DevicePower::Standart},   // Top needs more than 900
+        {8000, 900, DevicePower::Standard},   // Top needs more than 900
         {7500, 901, DevicePower::Top},
         {0, 0, DevicePower::Weak},
         {-5, 4096, DevicePower::Weak},
@@ -47,7 +49,7 @@ TEST_F(DeviceSizes, GraphicsMemoryFromTheWindowElseTheStoreElseHeadlessDefault) 
 
     Device::SetGpuMemorySize(512);
     EXPECT_EQ(Device::GMem(), 512);
-    EXPECT_TRUE(Device::IsStandartPerf());
+    EXPECT_TRUE(Device::IsStandardPerf());
     EXPECT_FALSE(Device::IsWeakDevice() || Device::IsStrongDevice() || Device::IsTopDevice());
 
     // Another App reads its own store.

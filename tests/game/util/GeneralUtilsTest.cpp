@@ -7,8 +7,10 @@
 #include "engine/core/GameObject.h"
 #include "game/util/ExtensionsMethods.h"
 #include "game/util/GeneralUtils.h"
-#include "game/util/RotateObjest.h"
-#include "tests/game/util/AppFixture.h"
+#include "game/util/RotateObject.h"
+#include "tests/support/AppFixture.h"
+
+using namespace game;
 
 namespace {
 
@@ -95,7 +97,7 @@ TEST_F(GeneralUtilsObjects, LayersAndChildren) {
     GeneralUtils::SetLayerRecursively(*car, 9);
     for (auto* o : {car, wheel, bolt}) EXPECT_EQ(o->layer(), 9) << o->name();
 
-    GeneralUtils::RemoveAllChilds(car->transform());
+    GeneralUtils::RemoveAllChildren(car->transform());
     Step();
     EXPECT_EQ(car->transform().childCount(), 0u);
     EXPECT_FALSE(car->isDestroyed());
@@ -103,8 +105,8 @@ TEST_F(GeneralUtilsObjects, LayersAndChildren) {
 }
 
 // Awake sees the copied settings: copying happens before the copy wakes.
-struct Spinner : engine::Component, RotateObjestSettings {
-    using Settings = RotateObjestSettings;
+struct Spinner : engine::Component, RotateObjectSettings {
+    using Settings = RotateObjectSettings;
     glm::vec3 seenInAwake{-1};
     void Awake() override { seenInAwake = angles; }
 };
@@ -119,7 +121,7 @@ TEST_F(GeneralUtilsObjects, CopyComponentCopiesSettingsBeforeAwake) {
     EXPECT_EQ(copy->seenInAwake, glm::vec3(0, 90, 5));
     EXPECT_EQ(b->GetComponent<Spinner>(), copy);
 
-    auto* rotate = a->AddComponent<RotateObjest>();
+    auto* rotate = a->AddComponent<RotateObject>();
     rotate->SetSpeed({1, 2, 3});
     EXPECT_EQ(GeneralUtils::CopyComponent(*rotate, *b)->angles, glm::vec3(1, 2, 3));
 }

@@ -11,7 +11,9 @@
 #include "game/util/GameSettings.h"
 #include "game/util/HideOnDevice.h"
 #include "game/util/HideOnLowDevice.h"
-#include "tests/game/util/AppFixture.h"
+#include "tests/support/AppFixture.h"
+
+using namespace game;
 
 namespace {
 
@@ -34,7 +36,7 @@ TEST_F(Optimizers, ContentOptimizerByDeviceClass) {
     const Case cases[] = {
         {DevicePower::Weak, true, false, true, true},
         {DevicePower::Weak, false, true, false, true},
-        {DevicePower::Standart, true, false, false, false},
+        {DevicePower::Standard, true, false, false, false},
         {DevicePower::Top, false, true, true, false},
     };
     for (const Case& c : cases) {
@@ -60,14 +62,14 @@ TEST_F(Optimizers, ContentOptimizerByDeviceClass) {
 }
 
 TEST_F(Optimizers, HideAndDisableByDeviceClass) {
-    for (DevicePower power : {DevicePower::Weak, DevicePower::Standart, DevicePower::Strong, DevicePower::Top}) {
+    for (DevicePower power : {DevicePower::Weak, DevicePower::Standard, DevicePower::Strong, DevicePower::Top}) {
         SCOPED_TRACE(int(power));
         Be(power);
         auto* root = engine::GameObject::Create("root");
         auto* grass = engine::GameObject::Create("grass", root);
         grass->AddComponent<DisableOnWeak>();
         auto* flags = engine::GameObject::Create("flags", root);
-        flags->AddComponent<HideOnLowDevice>()->lowDeviceTopBorder = DevicePower::Standart;
+        flags->AddComponent<HideOnLowDevice>()->lowDeviceTopBorder = DevicePower::Standard;
         auto* water = engine::GameObject::Create("water", root);
         auto* puddles = engine::GameObject::Create("puddles", root);
         puddles->SetActive(false);
@@ -78,7 +80,7 @@ TEST_F(Optimizers, HideAndDisableByDeviceClass) {
 
         const bool strong = int(power) >= int(DevicePower::Strong);
         EXPECT_EQ(grass->activeSelf(), power != DevicePower::Weak);
-        EXPECT_EQ(flags->activeSelf(), strong) << "only above Standart";
+        EXPECT_EQ(flags->activeSelf(), strong) << "only above Standard";
         EXPECT_EQ(water->activeSelf(), strong);
         EXPECT_EQ(puddles->activeSelf(), strong) << "a hidden object is shown on a strong device";
         engine::GameObject::Destroy(root);
@@ -93,7 +95,7 @@ TEST_F(Optimizers, QualityFollowsDeviceAndStoredShadows) {
     std::vector<bool> toggled;
     GameSettings::ShadowsToggled->Subscribe([&](bool on) { toggled.push_back(on); });
 
-    Be(DevicePower::Standart);
+    Be(DevicePower::Standard);
     engine::GameObject::Create("settings")->AddComponent<GameSettings>();
     Step();
     EXPECT_TRUE(levels.empty()) << "shadows off on a medium device: the start level stays";

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "game/character/CharacterMotor.h"
+#include "game/match/GameController.h"
+
+namespace game {
+
+// The match registry's players as characters, for the layers above the character. The
+// registry itself (game/match) knows them only as MatchPlayer.
+inline CharacterMotor* AsCharacter(MatchPlayer* player) { return dynamic_cast<CharacterMotor*>(player); }
+
+// Our own character in the current match, or nullptr.
+inline CharacterMotor* OurCharacter(const GameController* gc) { return gc ? AsCharacter(gc->OurPlayer) : nullptr; }
+inline CharacterMotor* OurCharacter() { return OurCharacter(GameController::instance.get()); }
+
+// Every character of the room, ours included, in start order.
+inline std::vector<CharacterMotor*> RoomCharacters(const GameController* gc) {
+    std::vector<CharacterMotor*> out;
+    if (!gc) return out;
+    out.reserve(gc->OtherPlayers.size());
+    for (MatchPlayer* p : gc->OtherPlayers)
+        if (CharacterMotor* c = AsCharacter(p)) out.push_back(c);
+    return out;
+}
+
+// The character with this network view id, or nullptr.
+inline CharacterMotor* CharacterByViewId(const GameController* gc, int32_t viewId) {
+    return gc ? AsCharacter(gc->GetPlayerByPVID(viewId)) : nullptr;
+}
+
+}  // namespace game

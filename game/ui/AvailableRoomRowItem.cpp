@@ -1,0 +1,52 @@
+#include "game/ui/AvailableRoomRowItem.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/ui/RoomListRules.h"
+
+namespace game {
+
+namespace {
+// Columns as fractions of the row's width.
+engine::UILayout Column(float from, float to) {
+    return {{from, 0}, {to, 1}, {0, 0}, {0, 0}, {0, 0}};
+}
+engine::Label* AddText(engine::UIElement& row, const char* id, engine::UILayout layout) {
+    auto* label = row.Add<engine::Label>(id);
+    label->layout = layout;
+    label->fontSize = 20;
+    label->alignment = engine::TextAlignment::MiddleLeft;
+    return label;
+}
+}  // namespace
+
+AvailableRoomRowItem::AvailableRoomRowItem(std::string buttonId) : engine::Panel("room_row") {
+    btn = Add<engine::Button>(std::move(buttonId));
+    btn->layout = engine::UILayout::Fill();
+    passwordLockImg = Add<engine::Image>("room_lock", "lock");
+    passwordLockImg->layout = engine::UILayout::At({0, 0.5f}, {16, 0}, {22, 22});
+    mapIcon = Add<engine::Image>("room_map_icon");
+    mapIcon->layout = engine::UILayout::At({0, 0.5f}, {46, 0}, {26, 26});
+    roomName = AddText(*this, "room_name", Column(0.07f, 0.42f));
+    currentPlayersCount = AddText(*this, "room_players", Column(0.42f, 0.49f));
+    currentPlayersCount->alignment = engine::TextAlignment::MiddleRight;
+    AddText(*this, "room_players_slash", Column(0.49f, 0.51f))->text = "/";
+    maxPlayersCount = AddText(*this, "room_max_players", Column(0.51f, 0.58f));
+    mode = AddText(*this, "room_mode", Column(0.58f, 0.79f));
+    mapTitle = AddText(*this, "room_map", Column(0.79f, 1.0f));
+}
+
+void AvailableRoomRowItem::Fill(const net::RoomInfo& room, bool developmentBuild, const std::string& mapIconPicture) {
+    shownRoom_ = room.name;
+    roomName->text = RoomListRules::DisplayName(room, developmentBuild);
+    maxPlayersCount->text = std::to_string(room.maxPlayers);
+    currentPlayersCount->text = std::to_string(room.playerCount);
+    const auto kind = RoomListRules::KindOf(room);
+    mode->text = kind ? ToString(kind->mode) : "";
+    mapTitle->text = kind ? ToString(kind->map) : "";
+    mapIcon->picture = mapIconPicture;
+    passwordLockImg->SetVisible(room.hasPassword);
+}
+
+}  // namespace game

@@ -1,0 +1,103 @@
+#include "game/ui/LocalizationManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/DebugLog.h"
+#include "engine/util/ContentPath.h"
+#include "game/util/DeviceLanguage.h"
+
+namespace game {
+
+namespace {
+
+struct Tables {
+    LocalizationManager::Table english;
+    LocalizationManager::Table russian;
+    std::string error;
+};
+
+const Tables& LoadedTables() {
+    static const Tables tables = [] {
+        Tables t;
+        std::string error;
+        if (!LocalizationManager::LoadTable(engine::ContentPath("texts/en.json"), t.english, error)) t.error = error;
+        if (!LocalizationManager::LoadTable(engine::ContentPath("texts/ru.json"), t.russian, error))
+            t.error += (t.error.empty() ? "" : "; ") + error;
+        return t;
+    }();
+    return tables;
+}
+
+struct LanguageState {
+    LanguageKey key = LanguageKey::English;
+    bool russianTable = false;  // which table is in use; English until told otherwise
+};
+engine::AppLocal<LanguageState> state;
+
+}  // namespace
+
+const std::string* LocalizationManager::Table::Find(std::string_view key) const {
+    auto it = index.find(std::string(key));
+    return it == index.end() ? nullptr : &entries[it->second].second;
+}
+
+bool LocalizationManager::LoadTable(const std::string& path, Table& table, std::string& error) {
+    table = {};
+    std::string text;
+    if (!engine::ReadTextFile(path, text, error)) return false;
+    const auto doc = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        error = path + ": not a JSON object of key to text";
+        return false;
+    }
+    for (const auto& [key, value] : doc.items()) {
+        if (!value.is_string()) {
+            error = path + ": the text of \"" + key + "\" is not a string";
+            table = {};
+            return false;
+        }
+        table.index.emplace(key, table.entries.size());
+        table.entries.emplace_back(key, value.get<std::string>());
+    }
+    return true;
+}
+
+const LocalizationManager::Table& LocalizationManager::localizedStringsEnglish() { return LoadedTables().english; }
+const LocalizationManager::Table& LocalizationManager::localizedStringsRussian() { return LoadedTables().russian; }
+const std::string& LocalizationManager::loadError() { return LoadedTables().error; }
+
+const LocalizationManager::Table& LocalizationManager::currentLocDic() {
+    return state->russianTable ? localizedStringsRussian() : localizedStringsEnglish();
+}
+
+LanguageKey LocalizationManager::currentLangKey() { return state->key; }
+
+std::string LocalizationManager::GetStringByKey(std::string_view key) {
+    const std::string* text = currentLocDic().Find(key);
+    return text ? *text : "not found";
+}
+
+void LocalizationManager::SetLanguageKey(LanguageKey key) {
+    state->key = key;
+    if (key == LanguageKey::Russian) state->russianTable = true;
+    if (key == LanguageKey::English) state->russianTable = false;
+    LanguageChanged->Invoke();
+}
+
+void LocalizationManager::ChooseFromDeviceLanguage() {
+    const bool russian = DeviceLanguage::Current() == SystemLanguage::Russian;
+    SetLanguageKey(russian ? LanguageKey::Russian : LanguageKey::English);
+}
+
+void LocalizationManager::SetLanguageOverride(std::string code) {
+    DeviceLanguage::SetOverride(std::move(code));
+    ChooseFromDeviceLanguage();
+}
+
+void LocalizationManager::Awake() {
+    if (!instance.Claim(this)) return;
+    if (!loadError().empty()) engine::LogError("texts: " + loadError());
+    ChooseFromDeviceLanguage();
+}
+
+}  // namespace game

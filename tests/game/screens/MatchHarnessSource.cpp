@@ -1,2 +1,0 @@
-// The match folder's harness, built into this folder's program too.
-#include "../match/MatchHarness.cpp"

@@ -1,0 +1,3 @@
+#pragma once
+#include "game/match/Registry.h"
+#include "game/character/Other.h"

@@ -1,0 +1,56 @@
+#pragma once
+#include <functional>
+
+#include "tests/support/MatchHarness.h"
+#include "game/character/CharacterMotor.h"
+#include "game/match/GameController.h"
+#include "game/character/Characters.h"
+
+using namespace game;
+
+// Short ways to reach the characters of a MatchHarness room.
+namespace scenario {
+
+inline GameController* Controller(MatchHarness& h, int i) {
+    GameController* gc = nullptr;
+    h.As(i, [&] { gc = GameController::instance.get(); });
+    return gc;
+}
+
+// Client i's own character.
+inline CharacterMotor* Own(MatchHarness& h, int i) {
+    GameController* gc = Controller(h, i);
+    return gc ? OurCharacter(gc) : nullptr;
+}
+
+// Client i's copy (or own) of the character of client `owner`.
+inline CharacterMotor* SeenBy(MatchHarness& h, int i, int owner) {
+    CharacterMotor* theirs = Own(h, owner);
+    GameController* gc = Controller(h, i);
+    return theirs && gc ? CharacterByViewId(gc, theirs->viewId()) : nullptr;
+}
+
+// Quick match for every client, then steps until each sees every character.
+inline bool Gather(MatchHarness& h, int clients, GameMode mode) {
+    for (int i = 0; i < clients; ++i) {
+        h.AddClient();
+        if (!h.QuickMatch(i, mode)) return false;
+    }
+    return h.StepUntil([&] {
+        for (int i = 0; i < clients; ++i)
+            for (int j = 0; j < clients; ++j)
+                if (!SeenBy(h, i, j)) return false;
+        return true;
+    });
+}
+
+// Every client's view of `owner`'s character passes the check.
+inline bool AllSee(MatchHarness& h, int owner, const std::function<bool(const CharacterMotor&)>& check) {
+    for (int i = 0; i < h.clientCount(); ++i) {
+        CharacterMotor* c = SeenBy(h, i, owner);
+        if (!c || !check(*c)) return false;
+    }
+    return true;
+}
+
+}  // namespace scenario
