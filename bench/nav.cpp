@@ -88,7 +88,7 @@ int main() {
     for (const char* map : maps) {
         engine::App app;
         engine::App::Scope scope(app);
-        RegisterMapScenes(app);
+        game::RegisterMapScenes(app);
         if (!app.scenes().LoadSceneImmediately(map)) {
             std::printf("%s: no such scene\n", map);
             continue;
