@@ -18,6 +18,7 @@ set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+find_package(OpenAL REQUIRED)
 
 # Bullet's shipped CMake config names a library that is not installed: use module mode.
 find_package(Bullet REQUIRED MODULE)

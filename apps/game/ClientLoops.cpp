@@ -17,6 +17,7 @@
 #include "game/economy/StorageController.h"
 #include "game/match/GameController.h"
 #include "game/character/Characters.h"
+#include "render/AudioOutput.h"
 #include "render/DesktopFrontend.h"
 
 using namespace game;
@@ -89,6 +90,9 @@ int RunWindowed(GameClient& client, const ClientOptions& o, const std::atomic<bo
         spdlog::error("no window: {}", frontend.error());
         return 1;
     }
+    // No device (a server without sound, a test's null driver) only leaves the game silent.
+    auto& audio = client.app().AddSystem<render::AudioOutput>(client.app());
+    audio.Open();
     const double start = engine::WallSeconds();
     double last = start;
     std::vector<double> frameMs;
@@ -128,6 +132,8 @@ int RunWindowed(GameClient& client, const ClientOptions& o, const std::atomic<bo
                     frameMs[frameMs.size() / 2], frameMs[frameMs.size() * 9 / 10]);
         std::fflush(stdout);
     }
+    audio.Close();
+    client.app().RemoveSystem(&audio);
     frontend.Close();
     return Finish(client, o);
 }
