@@ -10,7 +10,7 @@
 #include "engine/core/OneOfAKind.h"
 #include "engine/core/Ref.h"
 #include "game/input/IJoystickListener.h"
-#include "game/input/ShootBtnMode.h"
+#include "game/combat/ShootBtnMode.h"
 
 namespace engine {
 class UIElement;
