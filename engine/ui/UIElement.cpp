@@ -69,6 +69,13 @@ void UIElement::Remove() {
     parent_ = nullptr;
 }
 
+void UIElement::SetAsLastSibling() {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+    if (it != siblings.end()) std::rotate(it, it + 1, siblings.end());
+}
+
 void UIElement::RemoveAllChildren() {
     while (!children_.empty()) children_.back()->Remove();
 }

@@ -57,6 +57,9 @@ public:
     // Takes the element out of the tree at once (Find no longer sees it). It is deleted at
     // the end of the frame, so a click handler may remove its own screen safely.
     void Remove();
+    // Moves this element after its siblings, so it is drawn over them (an overlay made
+    // early that must cover screens made later).
+    void SetAsLastSibling();
     void RemoveAllChildren();
     bool isRemoved() const { return removed_; }
 

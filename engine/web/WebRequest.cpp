@@ -56,7 +56,13 @@ size_t OnData(char* data, size_t size, size_t count, void* user);
 struct Transfer {
     WebResponse* response;
     size_t maxBytes;
+    const std::atomic<bool>* cancel;
 };
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    return t->cancel && t->cancel->load(std::memory_order_relaxed) ? 1 : 0;
+}
 
 size_t OnData(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
@@ -90,7 +96,8 @@ bool IsAllowedWebAddress(std::string_view url, std::string* why) {
     return false;
 }
 
-WebResponse FetchBlocking(const std::string& url, const WebRequestOptions& options) {
+WebResponse FetchBlocking(const std::string& url, const WebRequestOptions& options,
+                          const std::atomic<bool>* cancel) {
     GlobalInitOnce();
     WebResponse response;
     using Clock = std::chrono::steady_clock;
@@ -123,7 +130,7 @@ WebResponse FetchBlocking(const std::string& url, const WebRequestOptions& optio
         response.body.clear();
         response.truncated = false;
         response.status = 0;
-        Transfer transfer{&response, options.maxBytes};
+        Transfer transfer{&response, options.maxBytes, cancel};
         char errorText[CURL_ERROR_SIZE] = {};
         curl_slist* headers = nullptr;
         curl_easy_setopt(curl, CURLOPT_URL, current.c_str());
@@ -138,6 +145,11 @@ WebResponse FetchBlocking(const std::string& url, const WebRequestOptions& optio
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnData);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+        if (cancel) {
+            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+        }
         curl_easy_setopt(curl, CURLOPT_USERAGENT, "arena-game");
         if (post) {
             const std::string type = "Content-Type: " + options.contentType;
@@ -161,6 +173,10 @@ WebResponse FetchBlocking(const std::string& url, const WebRequestOptions& optio
         if (response.truncated || rc == CURLE_FILESIZE_EXCEEDED) {
             response.truncated = true;
             response.error = "response larger than " + std::to_string(options.maxBytes) + " bytes";
+            return response;
+        }
+        if (rc == CURLE_ABORTED_BY_CALLBACK) {
+            response.error = "cancelled";
             return response;
         }
         if (rc != CURLE_OK) {
@@ -197,6 +213,7 @@ struct WebRequest::State {
     WebRequestOptions options;
     WebResponse response;
     std::atomic<bool> done{false};
+    std::atomic<bool> cancel{false};
     std::thread worker;
 };
 
@@ -209,14 +226,16 @@ std::unique_ptr<WebRequest> WebRequest::Start(std::string url, WebRequestOptions
     GlobalInitOnce();  // before any thread can race to it
     State* raw = state.get();
     state->worker = std::thread([raw] {
-        raw->response = FetchBlocking(raw->url, raw->options);
+        raw->response = FetchBlocking(raw->url, raw->options, &raw->cancel);
         raw->done.store(true, std::memory_order_release);
     });
     return std::unique_ptr<WebRequest>(new WebRequest(std::move(state)));
 }
 
 WebRequest::~WebRequest() {
-    if (state_ && state_->worker.joinable()) state_->worker.join();
+    if (!state_ || !state_->worker.joinable()) return;
+    state_->cancel = true;
+    state_->worker.join();
 }
 
 bool WebRequest::done() const { return state_->done.load(std::memory_order_acquire); }

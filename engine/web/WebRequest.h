@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -32,11 +33,13 @@ struct WebResponse {
 bool IsAllowedWebAddress(std::string_view url, std::string* why = nullptr);
 
 // One request on the calling thread. Never throws; every failure is in the response.
-// Redirects are followed by hand so each target passes IsAllowedWebAddress first.
-WebResponse FetchBlocking(const std::string& url, const WebRequestOptions& options = {});
+// Redirects are followed by hand so each target passes IsAllowedWebAddress first. When
+// `cancel` turns true the transfer stops within a few milliseconds ("cancelled").
+WebResponse FetchBlocking(const std::string& url, const WebRequestOptions& options = {},
+                          const std::atomic<bool>* cancel = nullptr);
 
 // One request on a thread of its own, polled by the frame that started it. Destroying it
-// waits for the request to finish (bounded by its time-out).
+// cancels a request still running and waits the few milliseconds that takes.
 class WebRequest {
 public:
     static std::unique_ptr<WebRequest> Start(std::string url, WebRequestOptions options = {});

@@ -159,9 +159,18 @@ TEST(WebRequest, RunsOnItsOwnThreadUntilDone) {
     EXPECT_TRUE(request->response().ok);
     EXPECT_EQ(request->response().body, "hi");
 
-    // Destroyed while it still waits: the destructor waits for the answer, no crash.
-    auto slow = engine::WebRequest::Start(server.base() + "/slow");
-    slow.reset();
+    // A request dropped while the server still thinks is cancelled, not waited for.
+    std::atomic<bool> cancel{false};
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        cancel = true;
+    });
+    engine::WebResponse cancelled = engine::FetchBlocking(server.base() + "/slow", {}, &cancel);
+    canceller.join();
+    EXPECT_FALSE(cancelled.ok);
+    EXPECT_EQ(cancelled.error, "cancelled");
+    auto dropped = engine::WebRequest::Start(server.base() + "/slow");
+    dropped.reset();
 }
 
 }  // namespace
