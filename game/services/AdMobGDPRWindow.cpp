@@ -13,6 +13,8 @@
 #include "engine/util/ContentPath.h"
 #include "game/services/LinkOpener.h"
 
+namespace game {
+
 int AdMobGDPRWindow::StoredConsent() {
     const int v = engine::App::Get().store().GetInt(kConsentKey, 0);
     return v == 1 || v == -1 ? v : 0;
@@ -85,3 +87,5 @@ void AdMobGDPRWindow::OnYesBtn() { Answer(1); }
 void AdMobGDPRWindow::OnNoBtn() { Answer(-1); }
 void AdMobGDPRWindow::OpenGooglePrivacy() { LinkOpener::Open(GooglePrivacyUrl); }
 void AdMobGDPRWindow::OpenMyGamePrivacy() { LinkOpener::Open(myGamePrivacyUrl); }
+
+}  // namespace game

@@ -9,6 +9,8 @@ namespace engine {
 class Panel;
 }
 
+namespace game {
+
 // The advertising consent window and the stored answer ("AdMobGDPRConsent": 0 not asked,
 // 1 given, -1 refused). The window shows at start while the player has not answered; only
 // the player's own answer is ever stored, and until there is one the ads are not
@@ -37,3 +39,5 @@ private:
     void Answer(int consent);
     void Build();
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "game/services/VideoAdsController.h"
 #include "game/util/Device.h"
 
+namespace game {
+
 bool AdsController::IsLowEndCrashableDevice() {
     const int mb = Device::MemSize();
     return mb > 0 && mb < kLowEndMemoryMB;
@@ -48,3 +50,5 @@ void AdsController::ShowRewardedVideo(double delaySeconds) {
     if (delaySeconds <= 0) show();
     else Invoke(show, delaySeconds);
 }
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "engine/core/OneOfAKind.h"
 #include "engine/core/Ref.h"
 
+namespace game {
+
 class VideoAdsController;
 
 // When the interstitials show, and the rewarded-video request of the free-coins screen.
@@ -46,3 +48,5 @@ private:
     engine::Event<>::Id failedId_ = 0;
     engine::Event<int>::Id consentId_ = 0;
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "engine/core/DebugLog.h"
 #include "game/services/ServicesAddress.h"
 
+namespace game {
+
 namespace {
 constexpr size_t kKeptEvents = 32;
 }
@@ -42,3 +44,5 @@ size_t AnalyticsManager::Poll() {
     state_->requests.Poll();
     return state_->requests.size();
 }
+
+}  // namespace game

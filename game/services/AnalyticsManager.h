@@ -5,6 +5,8 @@
 #include "engine/core/AppLocal.h"
 #include "game/services/PendingRequests.h"
 
+namespace game {
+
 // The game's three analytics events. Each is sent to the collector of the services address
 // (POST /analytics) when one is configured, and always written to the debug log; the last
 // few are kept for the report and tests.
@@ -32,3 +34,5 @@ private:
     static void Send(const char* name, const char* key, const V& value);
     static inline engine::AppLocal<State> state_;
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace game {
+
 namespace {
 
 using nlohmann::json;
@@ -53,7 +55,7 @@ bool ParseAppsData(const std::string& text, AppsData& out, std::string& error) {
         }
     }
     if (auto banner = doc.find("JsonNewGameBannerConfig"); banner != doc.end() && banner->is_object()) {
-        ::JsonNewGameBannerConfig b;
+        game::JsonNewGameBannerConfig b;
         Take(*banner, "Id", b.Id);
         Take(*banner, "IsActive", b.IsActive);
         Take(*banner, "Image", b.Image);
@@ -65,3 +67,5 @@ bool ParseAppsData(const std::string& text, AppsData& out, std::string& error) {
     out = std::move(data);
     return true;
 }
+
+}  // namespace game

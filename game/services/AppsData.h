@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace game {
+
 // The remote configuration document, as the operator writes it (JSON keys are the field
 // names). A key that is missing or holds the wrong kind of value keeps its default.
 struct JsonAppConfig {
@@ -29,9 +31,11 @@ struct JsonNewGameBannerConfig {
 struct AppsData {
     bool isAdsActive = false;
     std::vector<JsonAppConfig> Apps;
-    std::optional<::JsonNewGameBannerConfig> JsonNewGameBannerConfig;
+    std::optional<game::JsonNewGameBannerConfig> JsonNewGameBannerConfig;
 };
 
 // Maps the document's text. False, with the reason, when it is not a JSON object; every
 // field that is there and of the right kind is taken, the rest keep their defaults.
 bool ParseAppsData(const std::string& text, AppsData& out, std::string& error);
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "engine/store/SettingsStore.h"
 #include "game/services/ServicesAddress.h"
 
+namespace game {
+
 namespace {
 
 bool ValidId(const std::string& id) {
@@ -137,3 +139,5 @@ void GPSController::LoadGameProgress() {
     GPSController* self = instance.get();
     if (self && self->signedIn_) self->saveCallState = SaveProgressState::Loading;
 }
+
+}  // namespace game

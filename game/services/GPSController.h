@@ -8,6 +8,8 @@
 #include "engine/core/OneOfAKind.h"
 #include "game/services/PendingRequests.h"
 
+namespace game {
+
 enum class SaveProgressState { Writing = 0, Loading = 1 };
 
 struct LeaderboardEntry {
@@ -58,3 +60,5 @@ private:
     std::string lastStatus_;
     PendingRequests requests_;
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 
+namespace game {
+
 void HouseAdNetwork::BuildPanel(engine::Panel& parent) {
     panel_ = parent.Add<engine::Panel>("house_ad");
     panel_->layout = engine::UILayout::Fill(0, 0, 0, 0);
@@ -96,3 +98,5 @@ void HouseAdNetwork::Fail() {
 void HouseAdNetwork::RepeatLastCompletion() {
     if (listener_ && !lastCompletedUnit_.empty()) listener_->OnShowComplete(lastCompletedUnit_, true);
 }
+
+}  // namespace game

@@ -10,6 +10,8 @@ class Label;
 class Panel;
 }  // namespace engine
 
+namespace game {
+
 // The game's own ad network: a full-screen panel advertising the game's community page with
 // a countdown. When the countdown ends the video counts as watched; the close button ends it
 // early (not watched). Nothing leaves the machine. A failure mode makes it fail on purpose
@@ -54,3 +56,5 @@ private:
     engine::Panel* panel_ = nullptr;
     engine::Label* countdown_ = nullptr;
 };
+
+}  // namespace game

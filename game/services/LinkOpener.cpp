@@ -3,6 +3,8 @@
 #include "engine/core/DebugLog.h"
 #include "engine/web/WebRequest.h"
 
+namespace game {
+
 bool LinkOpener::Open(const std::string& url) {
     std::string why;
     if (!engine::IsAllowedWebAddress(url, &why)) {
@@ -14,3 +16,5 @@ bool LinkOpener::Open(const std::string& url) {
     ++self.openedCount;
     return self.open ? self.open(url) : false;
 }
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include "engine/core/AppLocal.h"
 
+namespace game {
+
 // Opens a web address in the browser for the services (billboards, banners, store pages,
 // privacy pages). Every address passes the web address rule first (https, or http to
 // 127.0.0.1): an address from the remote document is never trusted as it comes. The menu
@@ -20,3 +22,5 @@ struct LinkOpener {
 private:
     static inline engine::AppLocal<LinkOpener> slot_;
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "engine/core/DebugLog.h"
 #include "engine/web/WebRequest.h"
 
+namespace game {
+
 NetworkManager::NetworkManager() = default;
 NetworkManager::~NetworkManager() = default;
 
@@ -47,3 +49,5 @@ engine::Routine NetworkManager::LoadJsonData(std::string url) {
     *CashedAppsData = std::move(data);
     ConfigsLoaded->Invoke(**CashedAppsData);
 }
+
+}  // namespace game

@@ -12,6 +12,8 @@ namespace engine {
 class WebRequest;
 }
 
+namespace game {
+
 // Fetches the remote configuration document once per run and hands it to the menu widgets
 // (other games, the new-game banner). The document is kept for the run: later starts of the
 // menu raise ConfigsLoaded from it at once, without a request. A failed fetch is logged and
@@ -39,3 +41,5 @@ public:
 private:
     std::unique_ptr<engine::WebRequest> request_;
 };
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #include "game/services/PendingRequests.h"
 
+namespace game {
+
 void PendingRequests::Start(const std::string& url, engine::WebRequestOptions options, Handler handler) {
     entries_.push_back({engine::WebRequest::Start(url, std::move(options)), std::move(handler)});
 }
@@ -18,3 +20,5 @@ void PendingRequests::Poll() {
     for (Entry& e : finished)
         if (e.handler) e.handler(e.request->response());
 }
+
+}  // namespace game

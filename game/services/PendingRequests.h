@@ -6,6 +6,8 @@
 
 #include "engine/web/WebRequest.h"
 
+namespace game {
+
 // Web requests in flight and what to do with each answer, on the game's thread: Poll runs
 // the handlers of the finished ones. Dropping the list cancels what is still running.
 class PendingRequests {
@@ -23,3 +25,5 @@ private:
     };
     std::vector<Entry> entries_;
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "engine/web/WebRequest.h"
 
+namespace game {
+
 bool ServicesAddress::Set(const std::string& url, std::string* why) {
     std::string base = url;
     while (!base.empty() && base.back() == '/') base.pop_back();
@@ -9,3 +11,5 @@ bool ServicesAddress::Set(const std::string& url, std::string* why) {
     Get().baseUrl = base;
     return true;
 }
+
+}  // namespace game

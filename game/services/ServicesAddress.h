@@ -3,6 +3,8 @@
 
 #include "engine/core/AppLocal.h"
 
+namespace game {
+
 // Where this client reaches the game's web services (the configuration document, the
 // leaderboard, the analytics collector): one base address, from the `--services` flag, else
 // the settings-store key "ServicesUrl", else the embedded server's. Empty: no services, and
@@ -24,3 +26,5 @@ private:
     std::string Join(const char* path) const { return baseUrl.empty() ? std::string() : baseUrl + path; }
     static inline engine::AppLocal<ServicesAddress> slot_;
 };
+
+}  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace game {
+
 // What the game needs of a video advertising network: initialise, load a unit, show a unit,
 // and the callbacks of each step. A real network is plugged in by implementing this; the
 // rules around it (when to show, what a completed video pays) never change.
@@ -30,3 +32,5 @@ public:
     // Each frame, for networks that run on the game's clock.
     virtual void Tick(double /*deltaSeconds*/) {}
 };
+
+}  // namespace game

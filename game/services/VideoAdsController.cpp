@@ -12,6 +12,8 @@
 #include "game/services/HouseAdNetwork.h"
 #include "game/services/AdsController.h"
 
+namespace game {
+
 void VideoAdsController::LoadConfig(const std::string& contentDir) {
     const std::string path = contentDir + "/services/ads.json";
     std::ifstream in(path);
@@ -126,3 +128,5 @@ void VideoAdsController::OnShowComplete(const std::string& unitId, bool complete
     if (unitId == currentRewardedAdUnitId) LoadAd(currentRewardedAdUnitId);
     else if (unitId == currentSimpleAdUnitId) LoadAd(currentSimpleAdUnitId);
 }
+
+}  // namespace game

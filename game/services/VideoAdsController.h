@@ -11,6 +11,8 @@
 namespace engine {
 class Panel;
 }
+
+namespace game {
 class HouseAdNetwork;
 
 // The adapter to the video advertising network: starts it, keeps one interstitial and one
@@ -68,3 +70,5 @@ private:
     std::string showingUnit_;  // the unit asked for and not yet over; a repeated callback finds it empty
     engine::Panel* overlay_ = nullptr;
 };
+
+}  // namespace game

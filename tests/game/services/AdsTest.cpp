@@ -9,6 +9,8 @@
 #include "game/util/Device.h"
 #include "tests/game/services/ServicesFixture.h"
 
+using namespace game;
+
 namespace {
 
 struct AdsTest : ServicesFixture {

@@ -12,6 +12,8 @@
 #include "net/web/ServicesServer.h"
 #include "tests/game/services/ServicesFixture.h"
 
+using namespace game;
+
 namespace {
 
 struct OnlineServicesTest : ServicesFixture {

@@ -8,6 +8,8 @@
 #include "game/services/NetworkManager.h"
 #include "tests/game/services/ServicesFixture.h"
 
+using namespace game;
+
 namespace {
 
 const char* kFullDocument = R"doc({
