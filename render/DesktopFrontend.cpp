@@ -109,6 +109,7 @@ void DesktopFrontend::SyncTextInput() {
 void DesktopFrontend::Render() {
     SDL_GL_MakeCurrent(window_.handle(), window_.glContext());
     const glm::ivec2 pixels = window_.drawableSize();
+    renderer_.quality = RenderQuality::OfGame(*app_);  // the game's level and shadow setting
     renderer_.Draw(*app_, pixels);
     const uint64_t now = SDL_GetPerformanceCounter();
     const double seconds = double(now - lastCounter_) / double(SDL_GetPerformanceFrequency());

@@ -6,8 +6,10 @@
 #include <glm/vec2.hpp>
 
 #include "render/GpuMesh.h"
+#include "render/RenderQuality.h"
 #include "render/SceneLighting.h"
 #include "render/ShaderProgram.h"
+#include "render/ShadowMap.h"
 
 namespace engine {
 class App;
@@ -16,7 +18,9 @@ class App;
 namespace render {
 
 // Draws every shown MeshRenderer of an App's world from its main camera: opaque ones
-// first, then the see-through ones (blob shadows, glass) far to near with blending.
+// first, then the see-through ones (blob shadows, glass) far to near with blending. The
+// quality says how far it draws, whether effects show and whether the sun casts real
+// shadows (a shadow map of the opaque casters, drawn before the scene).
 // Needs a current GL 3.3 context from Init to destruction.
 class Renderer {
 public:
@@ -25,16 +29,21 @@ public:
     void Draw(engine::App& app, glm::ivec2 viewportPixels);
 
     SceneLighting lighting;
+    RenderQuality quality;
     size_t lastDrawCount() const { return lastDrawCount_; }  // meshes drawn by the last Draw
+    size_t lastShadowCasterCount() const { return lastShadowCasterCount_; }  // 0 without shadow maps
 
 private:
     struct Uniforms {
-        int model, viewProjection, normalMatrix, color, toSun, sunColor, ambient, fogColor, fogDensity, eye;
+        int model, viewProjection, normalMatrix, color, toSun, sunColor, ambient, fogColor, fogDensity, eye, fogStart,
+            light, shadows, shadowMap;
     };
     std::unique_ptr<ShaderProgram> program_;
     Uniforms u_{};
     std::array<std::unique_ptr<GpuMesh>, 5> meshes_;  // by MeshShape
+    ShadowMap shadows_;
     size_t lastDrawCount_ = 0;
+    size_t lastShadowCasterCount_ = 0;
 };
 
 }  // namespace render

@@ -13,6 +13,7 @@ struct SceneLighting {
     glm::vec3 ambientColor{0.28f, 0.31f, 0.38f};
     glm::vec3 fogColor{0.53f, 0.70f, 0.88f};
     float fogDensity = 0.006f;  // per metre; 0 turns fog off
+    float fogStart = 0;         // metres from the eye before the fog begins
 };
 
 }  // namespace render

@@ -69,6 +69,7 @@ void ShaderProgram::Use() const { glUseProgram(program_); }
 int ShaderProgram::Location(const char* name) const { return glGetUniformLocation(program_, name); }
 
 void ShaderProgram::Set(int location, float value) const { glUniform1f(location, value); }
+void ShaderProgram::SetInt(int location, int value) const { glUniform1i(location, value); }
 void ShaderProgram::Set(int location, const glm::vec3& value) const { glUniform3fv(location, 1, glm::value_ptr(value)); }
 void ShaderProgram::Set(int location, const glm::vec4& value) const { glUniform4fv(location, 1, glm::value_ptr(value)); }
 void ShaderProgram::Set(int location, const glm::mat3& value) const {

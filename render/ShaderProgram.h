@@ -23,6 +23,7 @@ public:
 
     int Location(const char* name) const;  // -1 when the program has no such uniform
     void Set(int location, float value) const;
+    void SetInt(int location, int value) const;
     void Set(int location, const glm::vec3& value) const;
     void Set(int location, const glm::vec4& value) const;
     void Set(int location, const glm::mat3& value) const;

@@ -65,6 +65,7 @@ bool UiDrawer::Init(engine::DebugLog& log) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // nothing of ImGui's own state is worth keeping
     io.LogFilename = nullptr;
+    log_ = &log;
     std::string fontError;
     if (!fonts_.Load(UiFonts::kDefaultPath, fontError)) log.Error(fontError);
     if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
@@ -79,6 +80,7 @@ bool UiDrawer::Init(engine::DebugLog& log) {
 void UiDrawer::Shutdown() {
     if (!context_) return;
     ImGui::SetCurrentContext(context_);
+    pictures_.Release();
     if (backendStarted_) ImGui_ImplOpenGL3_Shutdown();
     backendStarted_ = false;
     ImGui::DestroyContext(context_);
@@ -87,6 +89,7 @@ void UiDrawer::Shutdown() {
 
 void UiDrawer::Draw(engine::UIRoot& ui, glm::ivec2 screenPixels, double deltaSeconds) {
     if (!context_ || screenPixels.x <= 0 || screenPixels.y <= 0) return;
+    if (log_) pictures_.Prepare(ui.root(), *log_);  // may draw a map picture offscreen
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     // The UI is laid out in framebuffer pixels, so ImGui's display is the framebuffer.
@@ -118,6 +121,7 @@ void UiDrawer::DrawElement(const engine::UIElement& e, float parentOpacity) {
         list_->PushClipRect(V(ToScreen(r.min())), V(ToScreen(r.max())), true);
         for (size_t i = list->firstVisibleRow(); i < list->endVisibleRow(); ++i) DrawElement(*list->row(i), opacity);
         list_->PopClipRect();
+        DrawScrollBar(*list, opacity);
     } else {
         for (const auto& child : e.children()) DrawElement(*child, opacity);
     }
@@ -180,64 +184,64 @@ void UiDrawer::DrawOwn(const engine::UIElement& e, float opacity) {
         list_->AddRect(V(min), V(max), Colour({1, 1, 1, 0.18f}, opacity), rounding);
     } else if (auto* image = dynamic_cast<const engine::Image*>(&e)) {
         const float fillX = min.x + (max.x - min.x) * image->fillAmount();
-        list_->AddRectFilled(V(min), ImVec2(fillX, max.y), Colour(image->color, opacity));
-        if (!image->picture.empty()) {
+        const UiPictures::Texture texture = image->picture.empty() ? UiPictures::Texture{} : pictures_.Find(image->picture);
+        if (texture.id) {
+            const float u = image->fillAmount();
+            const ImVec2 uv0 = texture.rowsFromBottom ? ImVec2(0, 1) : ImVec2(0, 0);
+            const ImVec2 uv1 = texture.rowsFromBottom ? ImVec2(u, 0) : ImVec2(u, 1);
+            list_->AddImage(reinterpret_cast<ImTextureID>(intptr_t(texture.id)), V(min), ImVec2(fillX, max.y), uv0, uv1,
+                            Colour(image->color, opacity));
+        } else {
+            list_->AddRectFilled(V(min), ImVec2(fillX, max.y), Colour(image->color, opacity));
+        }
+        if (!image->picture.empty() && !texture.id) {
             const float luminance = 0.3f * image->color.r + 0.6f * image->color.g + 0.1f * image->color.b;
             glm::vec4 ink = luminance > 0.55f ? glm::vec4(0, 0, 0, 0.75f) : glm::vec4(1, 1, 1, 0.75f);
             ink.a *= opacity;
             const float size = std::clamp(r.height * 0.3f, 8.0f, 16.0f);
-            DrawText(image->picture, size, ink, int(engine::TextAlignment::MiddleCenter), r.min(), r.max(),
-                     !Turned(e));
+            DrawText(engine::FitText(image->picture, size, r.size()), ink, int(engine::TextAlignment::MiddleCenter),
+                     r.min(), r.max(), !Turned(e));
         }
     } else if (auto* label = dynamic_cast<const engine::Label*>(&e)) {
-        DrawText(label->text, label->fontSize, {label->color.r, label->color.g, label->color.b, label->color.a * opacity},
+        DrawText(label->Fitted(), {label->color.r, label->color.g, label->color.b, label->color.a * opacity},
                  int(label->alignment), r.min(), r.max(), false);
     } else if (auto* panel = dynamic_cast<const engine::Panel*>(&e)) {
         if (panel->color.a > 0) list_->AddRectFilled(V(min), V(max), Colour(panel->color, opacity));
     }
 }
 
-// Text in a canvas rect: wrapped at the rect's width, each line placed by the alignment
-// (0..8, upper-left to lower-right as TextAlignment counts), optionally cut at the rect.
-void UiDrawer::DrawText(const std::string& text, float fontSize, glm::vec4 color, int alignment, glm::vec2 rectMin,
+// A fitted text in a canvas rect, each line placed by the alignment (0..8, upper-left to
+// lower-right as TextAlignment counts), optionally cut at the rect.
+void UiDrawer::DrawText(const engine::FittedText& text, glm::vec4 color, int alignment, glm::vec2 rectMin,
                         glm::vec2 rectMax, bool clip) {
-    if (text.empty() || !(fontSize > 0)) return;
+    if (text.lines.empty() || !(text.fontSize > 0)) return;
     const glm::vec2 min = ToScreen(rectMin), max = ToScreen(rectMax);
-    const float size = fontSize * scale_;
+    const float size = text.fontSize * scale_;
     ImFont* font = fonts_.ForSize(size);
-    const float k = size / font->FontSize;
-    const float width = std::max(1.0f, max.x - min.x);
-
-    struct Line {
-        const char *begin, *end;
-        float width;
-    };
-    std::vector<Line> lines;
-    const char* p = text.c_str();
-    const char* const end = p + text.size();
-    while (p <= end) {
-        const char* hardEnd = std::find(p, end, '\n');
-        const char* s = p;
-        do {
-            const char* brk = font->CalcWordWrapPositionA(k, s, hardEnd, width);
-            if (brk <= s && s < hardEnd) brk = s + engine::utf8::SequenceLength(std::string_view(s, size_t(hardEnd - s)), 0);
-            lines.push_back({s, brk, font->CalcTextSizeA(size, FLT_MAX, 0, s, brk).x});
-            s = brk;
-            while (s < hardEnd && (*s == ' ' || *s == '\t')) ++s;  // a wrapped line starts at its word
-        } while (s < hardEnd);
-        p = hardEnd + 1;
-    }
-
     const int column = alignment % 3, row = alignment / 3;
-    const float height = size * float(lines.size());
+    const float height = size * float(text.lines.size());
     float y = row == 0 ? min.y : row == 1 ? (min.y + max.y - height) * 0.5f : max.y - height;
     if (clip) list_->PushClipRect(V(min), V(max), true);
-    for (const Line& line : lines) {
-        const float x = column == 0 ? min.x : column == 1 ? (min.x + max.x - line.width) * 0.5f : max.x - line.width;
-        if (line.end > line.begin) list_->AddText(font, size, ImVec2(x, y), Colour(color, 1), line.begin, line.end);
+    for (const engine::FittedText::Line& line : text.lines) {
+        const float width = line.width * scale_;
+        const float x = column == 0 ? min.x : column == 1 ? (min.x + max.x - width) * 0.5f : max.x - width;
+        if (!line.text.empty())
+            list_->AddText(font, size, ImVec2(x, y), Colour(color, 1), line.text.data(), line.text.data() + line.text.size());
         y += size;
     }
     if (clip) list_->PopClipRect();
+}
+
+void UiDrawer::DrawScrollBar(const engine::ScrollList& list, float opacity) {
+    if (!list.showsScrollBar()) return;
+    const engine::UIRect track = list.scrollBarTrack(), thumb = list.scrollBarThumb();
+    const float inset = std::max(1.0f, 2 * scale_);
+    const float rounding = track.width * 0.5f * scale_;
+    list_->AddRectFilled(ImVec2(ToScreen(track.min()).x + inset, ToScreen(track.min()).y),
+                         V(ToScreen(track.max())), Colour({0, 0, 0, 0.35f}, opacity), rounding);
+    list_->AddRectFilled(ImVec2(ToScreen(thumb.min()).x + inset, ToScreen(thumb.min()).y + inset),
+                         ImVec2(ToScreen(thumb.max()).x, ToScreen(thumb.max()).y - inset),
+                         Colour({0.85f, 0.85f, 0.85f, 0.8f}, opacity), rounding);
 }
 
 }  // namespace render

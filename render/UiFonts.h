@@ -4,6 +4,8 @@
 
 #include <imgui.h>
 
+#include "engine/ui/TextMetrics.h"
+
 namespace render {
 
 // The UI's text font at a few sizes in the current ImGui context's atlas, so that text of
@@ -11,7 +13,8 @@ namespace render {
 // punctuation menus use (dashes, ellipsis, №, ₽).
 class UiFonts {
 public:
-    static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // The font the UI model measures its texts with.
+    static constexpr const char* kDefaultPath = engine::TextMetrics::kFontPath;
 
     // False (with the reason) when the file cannot be read; ImGui's built-in font, which
     // has no Cyrillic, is used then.

@@ -1,6 +1,7 @@
 #include "render/UiInput.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/App.h"
 #include "engine/input/Input.h"
@@ -77,6 +78,17 @@ void UiInput::BeginFrame() {
 
 void UiInput::PointerDown(int pointer, glm::vec2 at) {
     engine::UIRoot& ui = engine::UIRoot::Of(app_);
+    const glm::vec2 canvas = ui.ToCanvas(at);
+    if (engine::ScrollList* list = ListAt(ui.root(), canvas); list && list->maxScrollPixels() > 0) {
+        const bool onBar = list->scrollBarTrack().Contains(canvas);
+        drags_.push_back({pointer, engine::Ref<engine::ScrollList>(list), canvas, list->scrollPixels(), onBar});
+        if (onBar) {
+            list->ScrollBarTo(canvas.y);
+            drags_.back().dragging = true;
+            if (engine::InputField* field = focusedField()) field->EndEdit();
+            return;  // the bar presses nothing under it
+        }
+    }
     engine::Selectable* hit = ui.HitTest(at);
     if (hit && !ShownAt(*hit, ui.ToCanvas(at))) hit = nullptr;
     if (engine::InputField* field = focusedField(); field && hit != field) field->EndEdit();
@@ -87,6 +99,33 @@ void UiInput::PointerDown(int pointer, glm::vec2 at) {
 
 void UiInput::PointerHeld(int pointer, glm::vec2 at) {
     engine::UIRoot& ui = engine::UIRoot::Of(app_);
+    const glm::vec2 canvas = ui.ToCanvas(at);
+    for (ListDrag& d : drags_) {
+        engine::ScrollList* list = d.list.get();
+        if (d.pointer != pointer || !list) continue;
+        if (d.onBar) {
+            list->ScrollBarTo(canvas.y);
+            continue;
+        }
+        const float dy = canvas.y - d.start.y;
+        if (!d.dragging && std::abs(dy) >= kDragStart) {
+            d.dragging = true;
+            // The row the finger came down on lets go without a click.
+            for (auto it = holds_.begin(); it != holds_.end();) {
+                engine::Selectable* control = it->control.get();
+                bool inList = false;
+                for (const engine::UIElement* up = control; up && !inList; up = up->parent()) inList = up == list;
+                if (it->pointer == pointer && inList) {
+                    control->Cancel();
+                    it = holds_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        if (d.dragging && list->maxScrollPixels() > 0)
+            list->SetScrollPosition((d.startPixels - dy) / list->maxScrollPixels());
+    }
     for (const Hold& h : holds_)
         if (h.pointer == pointer)
             if (auto* slider = dynamic_cast<engine::Slider*>(h.control.get()); slider && slider->IsInteractable())
@@ -94,6 +133,7 @@ void UiInput::PointerHeld(int pointer, glm::vec2 at) {
 }
 
 void UiInput::PointerUp(int pointer) {
+    std::erase_if(drags_, [pointer](const ListDrag& d) { return d.pointer == pointer; });
     // Taken out first: a click handler may press or remove controls itself.
     std::vector<Hold> released;
     for (auto it = holds_.begin(); it != holds_.end();) {

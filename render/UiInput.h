@@ -22,7 +22,8 @@ namespace render {
 // on its own so fire can be held while another finger looks around; a held slider follows
 // its pointer; a clicked input field takes the typed text, Backspace, Enter (submit) and
 // Escape (end edit), and a press anywhere else ends its edit; the wheel scrolls the list
-// under the mouse by whole rows.
+// under the mouse by whole rows, and a pointer dragged up or down on a list scrolls it
+// (the row it came down on lets go without a click) or, on its scroll bar, moves the bar.
 class UiInput : public engine::AppSystem {
 public:
     static UiInput& Of(engine::App& app);  // made on first use
@@ -34,11 +35,20 @@ public:
     // the game), if any.
     engine::InputField* focusedField() const;
     static constexpr int kMousePointer = -1;     // fingers count from 0
+    static constexpr float kDragStart = 8;       // reference pixels a pointer moves before a list drags
 
 private:
     struct Hold {
         int pointer;
         engine::Ref<engine::Selectable> control;
+    };
+    struct ListDrag {
+        int pointer;
+        engine::Ref<engine::ScrollList> list;
+        glm::vec2 start;       // canvas point where the pointer came down
+        float startPixels;     // the list's scroll then
+        bool onBar;            // came down on the scroll bar
+        bool dragging = false;
     };
     void PointerDown(int pointer, glm::vec2 at);
     void PointerHeld(int pointer, glm::vec2 at);
@@ -48,6 +58,7 @@ private:
 
     engine::App& app_;
     std::vector<Hold> holds_;
+    std::vector<ListDrag> drags_;
 };
 
 }  // namespace render

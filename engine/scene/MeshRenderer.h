@@ -15,6 +15,8 @@ public:
     MeshShape shape = MeshShape::Box;
     glm::vec4 color{0.7f, 0.7f, 0.7f, 1.0f};  // linear RGBA; alpha below 1 is see-through
     bool castShadows = true;
+    bool receiveShadows = true;
+    bool isEffect = false;  // a decorative effect (flash, sparks, smoke): the lowest quality leaves it out
     bool rendererEnabled = true;  // hidden without disabling the component's callbacks
 };
 

@@ -4,6 +4,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "engine/ui/TextFit.h"
 #include "engine/ui/UIElement.h"
 
 namespace engine {
@@ -14,7 +15,8 @@ enum class TextAlignment : uint8_t {
     LowerLeft, LowerCenter, LowerRight,
 };
 
-// A text. "\n" in the text breaks the line.
+// A text. "\n" in the text breaks the line. It always stays in its rect: `fit` says how
+// (shrink a little, wrap, then cut with "…"); `Fitted()` is what the screen shows.
 class Label : public UIElement {
 public:
     explicit Label(std::string id = {}, std::string text = {}) : UIElement(std::move(id)), text(std::move(text)) {}
@@ -23,6 +25,9 @@ public:
     float fontSize = 24;          // reference pixels
     glm::vec4 color{1, 1, 1, 1};  // RGBA 0..1
     TextAlignment alignment = TextAlignment::MiddleCenter;
+    TextFitRules fit;
+
+    FittedText Fitted() const { return FitText(text, fontSize, rect().size(), fit); }
 };
 
 }  // namespace engine

@@ -5,12 +5,15 @@
 
 namespace engine {
 
-size_t ScrollList::RowIndex(float index) const {
-    return size_t(std::clamp(index, 0.0f, float(rowCount())));
+size_t ScrollList::lineCount() const { return (rowCount() + columnCount() - 1) / columnCount(); }
+
+size_t ScrollList::RowIndex(float line) const {
+    const float clamped = std::clamp(line, 0.0f, float(lineCount()));
+    return std::min(rowCount(), size_t(clamped) * columnCount());
 }
 
 float ScrollList::contentHeight() const {
-    const size_t n = rowCount();
+    const size_t n = lineCount();
     return n == 0 ? 0.0f : float(n) * rowHeight + float(n - 1) * spacing;
 }
 
@@ -22,13 +25,44 @@ void ScrollList::SetScrollPosition(float position) {
 
 void ScrollList::ScrollToRow(size_t index) {
     const float range = maxScrollPixels();
-    SetScrollPosition(range > 0 ? float(index) * pitch() / range : 0.0f);
+    SetScrollPosition(range > 0 ? float(index / columnCount()) * pitch() / range : 0.0f);
+}
+
+void ScrollList::ScrollByPixels(float pixels) {
+    const float range = maxScrollPixels();
+    if (range <= 0 || !std::isfinite(pixels)) return;
+    SetScrollPosition((scrollPixels() + pixels) / range);
+}
+
+UIRect ScrollList::scrollBarTrack() const {
+    if (!showsScrollBar()) return {};
+    const UIRect list = rect();
+    const float width = std::min(scrollBarWidth, list.width);
+    return {list.x + list.width - width, list.y, width, list.height};
+}
+
+UIRect ScrollList::scrollBarThumb() const {
+    const UIRect track = scrollBarTrack();
+    if (track.height <= 0) return {};
+    const float shown = std::clamp(track.height / contentHeight(), 0.0f, 1.0f);
+    const float height = std::max(track.height * shown, std::min(track.height, 24.0f));
+    return {track.x, track.y + (track.height - height) * scrollPosition_, track.width, height};
+}
+
+void ScrollList::ScrollBarTo(float canvasY) {
+    const UIRect track = scrollBarTrack(), thumb = scrollBarThumb();
+    const float travel = track.height - thumb.height;
+    if (travel <= 0 || !std::isfinite(canvasY)) return;
+    SetScrollPosition((canvasY - track.y - thumb.height * 0.5f) / travel);
 }
 
 UIRect ScrollList::RectOfChild(const UIElement& child) const {
     const UIRect list = rect();
-    const float top = list.y + float(IndexOf(child)) * pitch() - scrollPixels();
-    return {list.x, top, list.width, rowHeight};
+    const size_t index = IndexOf(child), n = columnCount();
+    const float usable = list.width - (showsScrollBar() ? std::min(scrollBarWidth, list.width) : 0.0f);
+    const float width = std::max(0.0f, (usable - float(n - 1) * spacing) / float(n));
+    const float top = list.y + float(index / n) * pitch() - scrollPixels();
+    return {list.x + float(index % n) * (width + spacing), top, width, rowHeight};
 }
 
 size_t ScrollList::firstVisibleRow() const {

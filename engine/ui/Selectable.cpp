@@ -20,6 +20,13 @@ bool Selectable::Release() {
     return true;
 }
 
+bool Selectable::Cancel() {
+    if (!pressed_) return false;
+    pressed_ = false;
+    onRelease.Invoke();
+    return true;
+}
+
 bool Selectable::Click() { return Press() && Release(); }
 
 }  // namespace engine

@@ -20,6 +20,8 @@ public:
     bool Press();    // false when the control is not interactable or already held
     bool Release();  // false when it was not held; clicks only if still interactable
     bool Click();    // Press then Release
+    // Lets go without a click: the finger that pressed a row started to drag its list.
+    bool Cancel();
 
     Event<> onPress;
     Event<> onRelease;

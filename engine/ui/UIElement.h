@@ -37,6 +37,9 @@ public:
     UILayout layout;
     glm::vec2 scale{1, 1};       // about the pivot; children lay out in the scaled rect
     float rotationDegrees = 0;   // drawn turned about the pivot; layout ignores it
+    // Drawn over or under its neighbours on purpose (a badge on a button, a marker over a
+    // picture): the layout check does not count its overlaps.
+    bool mayOverlap = false;
 
     // The element's rect in the canvas' reference pixels (see UIRoot).
     UIRect rect() const;

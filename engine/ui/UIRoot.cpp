@@ -13,12 +13,20 @@ glm::vec2 Sane(glm::vec2 size, glm::vec2 fallback) {
     return ok ? size : fallback;
 }
 
-Selectable* HitIn(UIElement& e, glm::vec2 point) {
-    if (!e.visible()) return nullptr;
+// What is on top at a point: a control, or a panel with a background that takes the press.
+struct Hit {
+    bool found = false;
+    Selectable* control = nullptr;  // null when a panel took it
+};
+
+Hit HitIn(UIElement& e, glm::vec2 point) {
+    if (!e.visible()) return {};
     for (size_t i = e.childCount(); i-- > 0;)
-        if (Selectable* hit = HitIn(*e.child(i), point)) return hit;
-    auto* s = dynamic_cast<Selectable*>(&e);
-    return s && s->IsInteractable() && e.rect().Contains(point) ? s : nullptr;
+        if (Hit hit = HitIn(*e.child(i), point); hit.found) return hit;
+    if (!e.rect().Contains(point)) return {};
+    if (auto* s = dynamic_cast<Selectable*>(&e)) return s->IsInteractable() ? Hit{true, s} : Hit{};
+    if (auto* panel = dynamic_cast<Panel*>(&e); panel && panel->hasBackground() && e.parent()) return {true, nullptr};
+    return {};
 }
 }  // namespace
 
@@ -39,6 +47,8 @@ float UIRoot::scaleFactor() const { return screen_.y / reference_.y; }
 
 glm::vec2 UIRoot::canvasSize() const { return screen_ / scaleFactor(); }
 
-Selectable* UIRoot::HitTest(glm::vec2 screenPoint) { return HitIn(*root_, ToCanvas(screenPoint)); }
+Selectable* UIRoot::HitTest(glm::vec2 screenPoint) {
+    return HitIn(*root_, ToCanvas(screenPoint)).control;
+}
 
 }  // namespace engine

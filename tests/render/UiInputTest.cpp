@@ -194,6 +194,56 @@ TEST_F(UiInputTest, TogglesFlipAndTheWheelScrollsTheListUnderTheMouse) {
     EXPECT_EQ(clicked, 4) << "a row scrolled out of the list cannot be pressed";
 }
 
+TEST_F(UiInputTest, DraggingAListScrollsItWithoutClickingTheRow) {
+    ScrollList* maps = Place<ScrollList>({100, 100}, {300, 200}, "maps");
+    maps->rowHeight = 50;
+    int clicked = -1;
+    for (int i = 0; i < 10; ++i) {
+        auto* row = maps->AddRow<Button>("map" + std::to_string(i));
+        row->onClick += [&, i] { clicked = i; };
+    }
+    ASSERT_FLOAT_EQ(maps->maxScrollPixels(), 300);
+
+    // Down on row 2, up by 120 pixels, let go: the rows moved with the pointer.
+    input.SetMousePosition({200, 230});
+    input.SetMouseButton(0, true);
+    Frame();
+    EXPECT_TRUE(static_cast<Button*>(maps->row(2))->pressed());
+    for (float y : {226.0f, 180.0f, 110.0f}) {
+        input.SetMousePosition({200, y});
+        Frame();
+    }
+    EXPECT_FLOAT_EQ(maps->scrollPixels(), 120);
+    EXPECT_FALSE(static_cast<Button*>(maps->row(2))->pressed()) << "the row let go once the drag began";
+    input.SetMouseButton(0, false);
+    Frame();
+    EXPECT_EQ(clicked, -1) << "a drag is not a click";
+
+    // A small wobble is still a click.
+    input.SetMousePosition({200, 130});
+    input.SetMouseButton(0, true);
+    Frame();
+    input.SetMousePosition({200, 133});
+    Frame();
+    input.SetMouseButton(0, false);
+    Frame();
+    EXPECT_EQ(clicked, 3) << "row 3 is under y=130 after scrolling 120";
+
+    // The scroll bar at the right edge follows the pointer and presses nothing.
+    const UIRect bar = maps->scrollBarTrack();
+    ASSERT_GT(bar.width, 0);
+    input.SetMousePosition({bar.x + bar.width / 2, bar.y + bar.height - 1});
+    input.SetMouseButton(0, true);
+    Frame();
+    EXPECT_FLOAT_EQ(maps->scrollPosition(), 1);
+    input.SetMousePosition({bar.x + bar.width / 2, bar.y});
+    Frame();
+    EXPECT_FLOAT_EQ(maps->scrollPosition(), 0);
+    input.SetMouseButton(0, false);
+    Frame();
+    EXPECT_EQ(clicked, 3);
+}
+
 TEST_F(UiInputTest, PointersAreScreenPixelsOnAScaledCanvas) {
     ui.SetScreenSize({2560, 1440});  // twice the reference
     Button* play = Place<Button>({100, 100}, {200, 60}, "play");

@@ -287,7 +287,7 @@ TEST_F(UITest, ScrollListStacksRowsAndClampsItsPosition) {
     EXPECT_FLOAT_EQ(rooms->contentHeight(), 5 * 30 + 4 * 10);
     EXPECT_FLOAT_EQ(rooms->maxScrollPixels(), 90);
     EXPECT_FLOAT_EQ(rooms->row(2)->rect().y, 100 + 80);
-    EXPECT_FLOAT_EQ(rooms->row(2)->rect().width, 400);
+    EXPECT_FLOAT_EQ(rooms->row(2)->rect().width, 400 - rooms->scrollBarWidth) << "the scroll bar keeps its gutter";
     EXPECT_EQ(rooms->firstVisibleRow(), 0u);
     EXPECT_EQ(rooms->endVisibleRow(), 3u);
 

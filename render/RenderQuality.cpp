@@ -1,0 +1,36 @@
+#include "render/RenderQuality.h"
+
+#include <algorithm>
+
+#include "engine/core/App.h"
+#include "game/util/Device.h"
+#include "game/util/GameSettings.h"
+
+namespace render {
+
+RenderQuality RenderQuality::ForLevel(int level, bool shadowsOn, bool strongDevice) {
+    RenderQuality q;
+    switch (std::clamp(level, 0, 2)) {
+        case 0:
+            q.drawDistance = 150;
+            q.effects = false;
+            break;
+        case 1:
+            q.drawDistance = 400;
+            break;
+        default:
+            q.drawDistance = 1000;
+            q.shadowMaps = shadowsOn && strongDevice;
+            break;
+    }
+    return q;
+}
+
+RenderQuality RenderQuality::OfGame(engine::App& app) {
+    engine::App::Scope scope(app);
+    const DevicePower power = Device::DevicePower();
+    const bool strong = power == DevicePower::Strong || power == DevicePower::Top;
+    return ForLevel(GameSettings::GetQualityLevel(), *GameSettings::shadowsEnabled, strong);
+}
+
+}  // namespace render
