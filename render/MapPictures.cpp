@@ -18,6 +18,8 @@
 
 namespace render {
 
+using namespace game;
+
 namespace {
 
 constexpr float kPitchDegrees = 52;  // how steeply the picture looks down

@@ -7,7 +7,9 @@
 
 #include "render/Picture.h"
 
+namespace game {
 struct MapLayout;
+}
 
 namespace render {
 
@@ -38,16 +40,16 @@ public:
         float nearestGround = 0;  // distance from the eye to the nearest ground corner
         float farthestGround = 0;
     };
-    static Viewpoint ViewOf(const MapLayout& layout, float aspect);
+    static Viewpoint ViewOf(const game::MapLayout& layout, float aspect);
 
     // A new GL texture (the caller owns it) with the map drawn on it, rows from the bottom
     // as GL keeps them; 0 when GL fails.
-    unsigned DrawTexture(const MapLayout& layout, glm::ivec2 size = kSize);
+    unsigned DrawTexture(const game::MapLayout& layout, glm::ivec2 size = kSize);
     // The same, read back into memory (tools and tests).
-    Picture DrawPicture(const MapLayout& layout, glm::ivec2 size = kSize);
+    Picture DrawPicture(const game::MapLayout& layout, glm::ivec2 size = kSize);
 
 private:
-    bool Draw(const MapLayout& layout, glm::ivec2 size, unsigned texture);
+    bool Draw(const game::MapLayout& layout, glm::ivec2 size, unsigned texture);
     std::unique_ptr<Renderer> renderer_;
     unsigned framebuffer_ = 0, depth_ = 0;
     glm::ivec2 depthSize_{0, 0};

@@ -8,6 +8,8 @@
 
 namespace render {
 
+using namespace game;
+
 RenderQuality RenderQuality::ForLevel(int level, bool shadowsOn, bool strongDevice) {
     RenderQuality q;
     switch (std::clamp(level, 0, 2)) {

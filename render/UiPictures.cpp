@@ -9,6 +9,8 @@
 
 namespace render {
 
+using namespace game;
+
 namespace {
 
 constexpr int kLockSize = 64;

@@ -18,6 +18,7 @@
 #include "render/Screenshot.h"
 
 using namespace engine;
+using namespace game;
 using render::DesktopFrontend;
 using render::Picture;
 using render::RenderQuality;
