@@ -27,13 +27,13 @@ constexpr float kDegToRad = 0.017453292f;
 // Wheel rays see what the body collides with, never the vehicle itself nor triggers.
 class WheelRaycaster : public btVehicleRaycaster {
 public:
-    WheelRaycaster(btDynamicsWorld& world, const btRigidBody& chassis, const Transform& vehicle)
-        : world_(world), chassis_(chassis), vehicle_(vehicle) {}
+    WheelRaycaster(btDynamicsWorld& world, const btRigidBody& chassis, const Transform& vehicle, uint32_t mask)
+        : world_(world), chassis_(chassis), vehicle_(vehicle), mask_(mask) {}
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
         QueryFilter filter;
         if (const btBroadphaseProxy* proxy = chassis_.getBroadphaseHandle())
-            filter.layerMask = uint32_t(proxy->m_collisionFilterMask);
+            filter.layerMask = uint32_t(proxy->m_collisionFilterMask) & mask_;
         filter.self = &chassis_;
         filter.ownHierarchy = &vehicle_;
         const std::vector<RayQueryHit> hits = TraceRay(world_, ToGlm(from), ToGlm(to), filter, false);
@@ -50,6 +50,7 @@ private:
     btDynamicsWorld& world_;
     const btRigidBody& chassis_;
     const Transform& vehicle_;
+    uint32_t mask_;
 };
 
 }  // namespace
@@ -194,7 +195,7 @@ void RaycastVehicle::BeforeStep(float dt) {
         kit.stale = false;
         kit.chassis = chassis;
         kit.world = &world_->bulletWorld();
-        kit.raycaster = std::make_unique<WheelRaycaster>(*kit.world, *chassis, transform());
+        kit.raycaster = std::make_unique<WheelRaycaster>(*kit.world, *chassis, transform(), tuning_.wheelRayMask);
         btRaycastVehicle::btVehicleTuning t;
         // Spring figures are per kg on each wheel, so a heavy truck sits like a light car.
         const float perWheel = body->mass() / float(wheels_.size());

@@ -47,6 +47,7 @@ struct VehicleTuning {
     float balanceStiffness = 40; // 1/s², the motorbike balance's righting
     float balanceDamping = 9;    // 1/s
     float maxLean = 30;          // degrees the balance leans a bike into a turn
+    uint32_t wheelRayMask = 0xFFFFFFFFu;  // layers the wheels stand on, of those the body meets
 };
 
 // The parts of the vehicle kit that can be switched on and off on their own.
