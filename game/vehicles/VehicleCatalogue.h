@@ -1,0 +1,56 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/scene/MeshRenderer.h"
+#include "game/vehicles/VehicleInfo.h"
+#include "game/vehicles/VehicleType.h"
+
+// One greybox piece of a vehicle's look.
+struct VehiclePartSpec {
+    engine::MeshShape shape = engine::MeshShape::Box;
+    glm::vec3 size{1};
+    glm::vec3 center{0};
+    glm::vec3 rotation{0};  // Euler degrees
+    glm::vec3 color{0.7f};
+};
+
+// A vehicle of the catalogue (content/vehicles/vehicles.json): all a template needs.
+struct VehicleSpec {
+    CarInfo info;
+    VehicleType type = VehicleType::Car;
+    bool rotor = false;  // the plane-shaped taxi
+    float maxHP = 300;
+    float mass = 1200;
+    glm::vec3 colliderSize{1.8f, 1, 4.2f};
+    glm::vec3 colliderCenter{0, 0.8f, 0};
+    std::vector<VehiclePartSpec> parts;
+    float wheelRadius = 0.34f;
+    bool frontDriven = false, backDriven = true;
+    std::vector<glm::vec3> frontWheels, backWheels;
+    glm::vec3 driverSeat{0};
+    std::vector<glm::vec3> passengerSeats;
+    glm::vec3 fume{0, 1, 1.5f};
+    glm::vec3 rotorAt{0, 1, 3};
+    CarCamParams camera;
+    float boosterMaxSpeed = 0;  // 0: no booster
+    float boosterDuration = 2;
+    bool gun = false;
+};
+
+// The catalogue, read once per process; a bad record is reported and skipped, the rest kept.
+class VehicleCatalogue {
+public:
+    static const VehicleCatalogue& Get();
+    // Parses a document; the records it could read go to `out`, each problem to `errors`.
+    static void Parse(const std::string& text, VehicleCatalogue& out, std::vector<std::string>& errors);
+
+    const std::vector<VehicleSpec>& vehicles() const { return vehicles_; }
+    const VehicleSpec* Find(const std::string& id) const;
+
+private:
+    std::vector<VehicleSpec> vehicles_;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+// The collision layer of vehicle bodies and their sensors.
+namespace VehicleLayers {
+inline constexpr int kVehicle = 10;
+}  // namespace VehicleLayers

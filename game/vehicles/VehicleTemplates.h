@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine {
+class App;
+class GameObject;
+}  // namespace engine
+struct VehicleSpec;
+
+// Builds one vehicle of the catalogue on a fresh object: its network view, body, kit,
+// controller, seats, wheels, sensor and greybox look.
+void BuildVehicle(engine::GameObject& root, const VehicleSpec& spec);
+// Registers one template per vehicle of the catalogue, named by its id.
+void RegisterVehicleTemplates(engine::App& app);
