@@ -10,6 +10,8 @@
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/Vehicle.h"
 
+namespace game {
+
 void CarCloneAssist::Awake() { car = GetComponent<CarController>(); }
 
 std::vector<engine::GameObject*> CarCloneAssist::Wheels() const {
@@ -80,3 +82,5 @@ void CarCloneAssist::StopEngineSound(bool stop) {
     if (!c) return;
     if (auto& sound = VehicleHooks::Get().engineSound) sound(*c, !stop);
 }
+
+}  // namespace game

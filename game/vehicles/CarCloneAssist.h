@@ -8,6 +8,8 @@ namespace engine {
 class GameObject;
 class SphereCollider;
 }  // namespace engine
+
+namespace game {
 class CarController;
 
 // The look of a car's wheels. Where the kit runs, each display wheel sits where the kit's
@@ -43,3 +45,5 @@ private:
     std::vector<engine::GameObject*> Wheels() const;
     std::vector<float> spin_;  // degrees each display wheel has turned
 };
+
+}  // namespace game

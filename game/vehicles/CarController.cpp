@@ -14,7 +14,7 @@
 #include "engine/physics/RaycastVehicle.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/character/CharacterMotor.h"
-#include "game/character/DamageReciver2.h"
+#include "game/character/DamageReceiver.h"
 #include "game/character/SmoothMove.h"
 #include "game/vehicles/CarCloneAssist.h"
 #include "game/vehicles/CarStreamSample.h"
@@ -22,6 +22,8 @@
 #include "game/vehicles/VehicleEffects.h"
 #include "net/client/NetSession.h"
 #include "net/client/NetworkView.h"
+
+namespace game {
 
 void CarController::Awake() {
     Vehicle::Awake();
@@ -106,7 +108,7 @@ void CarController::RunOverPlayers() {
         if (!motor || motor->isMine() || motor->isInCar) continue;
         if (std::any_of(runOver_.begin(), runOver_.end(), [&](auto& r) { return r.get() == root; })) continue;
         runOver_.push_back(root);
-        if (auto* receiver = root->GetComponent<DamageReciver2>())
+        if (auto* receiver = root->GetComponent<DamageReceiver>())
             receiver->Damage(kRunOverDamage, myDriver->viewId());
     }
 }
@@ -269,3 +271,5 @@ void CarController::StreamRead(net::StreamReader& stream, double serverTimestamp
     if (SmoothMove* smooth = smoothMove.get()) smooth->AddStreamPack(resPos, resRot, serverTimestamp);
     if (CarCloneAssist* clone = carCloneAssist.get()) clone->SetParams(sample.steering(), sample.squaredSpeed());
 }
+
+}  // namespace game

@@ -13,6 +13,8 @@ namespace engine {
 class RaycastVehicle;
 class Rigidbody;
 }  // namespace engine
+
+namespace game {
 class CarCloneAssist;
 
 // A car, a motorbike or the plane-shaped taxi. Where the car is owned, the ray-cast vehicle
@@ -81,3 +83,5 @@ class MotoController : public CarController {
 public:
     MotoController() { vehicleType = VehicleType::Moto; }
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace game {
+
 namespace {
 
 int16_t PackPosition(float metres) {
@@ -81,3 +83,5 @@ bool CarStreamSample::Read(net::StreamReader& stream, CarStreamSample& s) {
     return stream.ReadI16(s.x) && stream.ReadI16(s.y) && stream.ReadI16(s.z) && stream.ReadU8(s.rotX) && stream.ReadU8(s.rotY) &&
            stream.ReadU8(s.rotZ) && stream.ReadU8(s.steer) && stream.ReadU8(s.sqrSpeed);
 }
+
+}  // namespace game

@@ -6,6 +6,8 @@
 
 #include "net/client/StreamObserver.h"
 
+namespace game {
+
 // One round of a car's state stream, as it travels: the position in centimetres (±327 m
 // from the map's origin), the turn as three Euler angles in bytes (about 1.4° steps), the
 // steering and the squared speed in bytes. 11 bytes of values.
@@ -34,3 +36,5 @@ struct CarStreamSample {
 // Euler angles in degrees, 0..360, turned about y, then x, then z (yaw, pitch, roll).
 glm::vec3 EulerDegrees(glm::quat rotation);
 glm::quat FromEulerDegrees(glm::vec3 degrees);
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace game {
+
 class CharacterMotor;
 
 // The seat contract the character's side calls on the vehicle it sits in.
@@ -9,3 +11,5 @@ public:
     virtual void OnPlayerSitMe(CharacterMotor& player) = 0;
     virtual void OnPlayerLeaveMe(CharacterMotor& player) = 0;
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "engine/core/App.h"
 #include "engine/core/Transform.h"
 
+namespace game {
+
 void RotorSpinner::Update() {
     const glm::vec3 step = glm::radians(angles * float(app().time().deltaTime));
     transform().SetLocalRotation(transform().localRotation() * glm::quat(step));
@@ -20,3 +22,5 @@ void PlaneCarController::AfterSitRpc() {
 void PlaneCarController::BeforeLeaveRpc() {
     if (rotor) rotor->SetEnabled(false);
 }
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "engine/core/Ref.h"
 #include "game/vehicles/CarController.h"
 
+namespace game {
+
 // Turns its object while enabled: `angles` degrees per second about its local x, y and z.
 class RotorSpinner : public engine::Component {
 public:
@@ -22,3 +24,5 @@ protected:
     void AfterSitRpc() override;
     void BeforeLeaveRpc() override;
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "net/client/NetworkView.h"
 
+namespace game {
+
 void VehBooster::StartBoost() {
     if (!vehRB) vehRB = GetComponentInParent<engine::Rigidbody>();
     Effects(true);
@@ -37,3 +39,5 @@ void VehBooster::Effects(bool on) {
     effects_ = on;
     if (boostFXs) boostFXs->SetActive(on);
 }
+
+}  // namespace game

@@ -6,6 +6,8 @@ namespace engine {
 class Rigidbody;
 }
 
+namespace game {
+
 // A vehicle's speed burst: over `duration` seconds it adds `maxSpeed` m/s along the heading,
 // spread evenly, where the vehicle is simulated; every client shows the flames.
 class VehBooster : public engine::Component {
@@ -27,3 +29,5 @@ private:
     float remaining_ = 0;  // the running boost's time left; 0: none
     bool effects_ = false;
 };
+
+}  // namespace game

@@ -12,12 +12,14 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "game/character/CharacterMotor.h"
-#include "game/character/DamageReciver2.h"
+#include "game/character/DamageReceiver.h"
 #include "game/character/SmoothMove.h"
 #include "game/vehicles/SeatAnchor.h"
 #include "game/vehicles/VehicleEffects.h"
 #include "net/client/NetSession.h"
 #include "net/client/NetworkView.h"
+
+namespace game {
 
 namespace {
 
@@ -101,7 +103,7 @@ void Vehicle::Awake() {
     view_ = GetComponent<net::NetworkView>();
     if (!view_) view_ = gameObject().GetComponentInParent<net::NetworkView>();
     smoothMove = GetComponent<SmoothMove>();
-    if (!GetComponent<DamageReciver2>()) gameObject().AddComponent<DamageReciver2>();
+    if (!GetComponent<DamageReceiver>()) gameObject().AddComponent<DamageReceiver>();
     if (!view_) return;
     view_->grantOwnershipOnRequest = false;
     requestSub_ = view_->OwnershipRequested.Subscribe([this](int32_t actor) { OnOwnershipRequested(actor); });
@@ -313,3 +315,5 @@ void Vehicle::StopShooting() {
 void Vehicle::PushBulletForRPC(glm::vec3 pos, glm::vec3 eulerDegrees, float timeSinceGameStart) {
     if (view_) view_->Rpc("PushBulletRPC", net::RpcTarget::All, pos, eulerDegrees, timeSinceGameStart);
 }
+
+}  // namespace game

@@ -19,6 +19,8 @@ class GameObject;
 namespace net {
 class NetworkView;
 }
+
+namespace game {
 class CharacterMotor;
 class SeatAnchor;
 class SmoothMove;
@@ -169,3 +171,5 @@ private:
     engine::Event<int32_t, int32_t>::Id ownerSub_ = 0;
     engine::Event<int32_t>::Id requestSub_ = 0;
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "engine/core/DebugLog.h"
 #include "engine/util/ContentPath.h"
 
+namespace game {
+
 namespace {
 
 using nlohmann::json;
@@ -241,3 +243,5 @@ const VehicleCatalogue& VehicleCatalogue::Get() {
     }();
     return catalogue;
 }
+
+}  // namespace game

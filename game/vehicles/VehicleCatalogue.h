@@ -9,6 +9,8 @@
 #include "game/vehicles/VehicleInfo.h"
 #include "game/vehicles/VehicleType.h"
 
+namespace game {
+
 // One greybox piece of a vehicle's look.
 struct VehiclePartSpec {
     engine::MeshShape shape = engine::MeshShape::Box;
@@ -54,3 +56,5 @@ public:
 private:
     std::vector<VehicleSpec> vehicles_;
 };
+
+}  // namespace game

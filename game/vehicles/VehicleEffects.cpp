@@ -8,6 +8,8 @@
 #include "engine/core/World.h"
 #include "engine/scene/MeshRenderer.h"
 
+namespace game {
+
 namespace {
 
 // Breathes its object's scale and colour: a flame's flicker, or a fireball's swell and fade.
@@ -61,3 +63,5 @@ engine::GameObject* Explosion(glm::vec3 at, double seconds) {
 }
 
 }  // namespace VehicleEffects
+
+}  // namespace game

@@ -5,6 +5,8 @@ namespace engine {
 class GameObject;
 }
 
+namespace game {
+
 // The greybox fire and explosion of a damaged vehicle.
 namespace VehicleEffects {
 
@@ -14,3 +16,5 @@ engine::GameObject* Fire(engine::GameObject& pivot);
 engine::GameObject* Explosion(glm::vec3 at, double seconds);
 
 }  // namespace VehicleEffects
+
+}  // namespace game

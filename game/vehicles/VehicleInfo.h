@@ -3,6 +3,8 @@
 
 #include "game/vehicles/VehicleType.h"
 
+namespace game {
+
 // What every vehicle says about itself: its id in the catalogue, its shown name and its
 // top speed.
 struct VehicleInfo {
@@ -26,3 +28,5 @@ struct CarCamParams {
     float angle = 0;         // degrees of fixed pitch
     float speedDistanceK = 0.5f;  // how much the distance grows with speed
 };
+
+}  // namespace game

@@ -25,6 +25,8 @@
 #include "game/vehicles/VehicleLayers.h"
 #include "net/client/NetworkView.h"
 
+namespace game {
+
 namespace {
 
 engine::GameObject* Child(engine::GameObject& parent, const std::string& name, glm::vec3 localPos) {
@@ -186,3 +188,5 @@ void RegisterVehicleTemplates(engine::App& app) {
     for (const VehicleSpec& spec : VehicleCatalogue::Get().vehicles())
         app.templates().Register(spec.info.id, [spec](engine::GameObject& root) { BuildVehicle(root, spec); });
 }
+
+}  // namespace game

@@ -4,6 +4,8 @@ namespace engine {
 class App;
 class GameObject;
 }  // namespace engine
+
+namespace game {
 struct VehicleSpec;
 
 // Builds one vehicle of the catalogue on a fresh object: its network view, body, kit,
@@ -11,3 +13,5 @@ struct VehicleSpec;
 void BuildVehicle(engine::GameObject& root, const VehicleSpec& spec);
 // Registers one template per vehicle of the catalogue, named by its id.
 void RegisterVehicleTemplates(engine::App& app);
+
+}  // namespace game

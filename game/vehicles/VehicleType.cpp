@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+namespace game {
+
 namespace {
 
 constexpr std::array<const char*, 5> kVehicleTypes = {"Car", "Moto", "Heli", "Plane", "Horse"};
@@ -32,3 +34,5 @@ const char* WheelTypeName(WheelType type) {
 }
 
 std::optional<WheelType> WheelTypeFromName(std::string_view name) { return Find<WheelType>(kWheelTypes, name); }
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+namespace game {
+
 // What kind of thing is driven: it picks the vehicle camera, the control panel and, for a
 // motorbike, the balance.
 enum class VehicleType : int32_t { Car = 0, Moto = 1, Heli = 2, Plane = 3, Horse = 4 };
@@ -31,3 +33,5 @@ std::optional<WheelType> WheelTypeFromName(std::string_view name);
 
 // The car panel's layouts; only the buttons (and the keyboard) drive.
 enum class CarControlType : int32_t { ClassicArrows = 0, GyroscopeControl = 1, VirtJoystick = 2, SteeringWheel = 3 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 
 #include "game/vehicles/CarStreamSample.h"
 
+using namespace game;
+
 namespace {
 
 TEST(CarStream, SteeringTravelsAsAByteAroundOneHundred) {

@@ -2,6 +2,8 @@
 
 #include "game/vehicles/VehicleCatalogue.h"
 
+using namespace game;
+
 namespace {
 
 TEST(VehicleCatalogue, TheShippedCatalogueHasCarsAMotorbikeAndTheTaxi) {

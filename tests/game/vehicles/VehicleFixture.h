@@ -15,6 +15,8 @@
 // the catalogue's templates.
 class VehicleWorld : public ::testing::Test {
 protected:
+    using CarController = game::CarController;
+
     static constexpr double kFrame = 0.02;
 
     VehicleWorld() : scope_(app_) {
@@ -22,7 +24,7 @@ protected:
         engine::GameObject* field = app_.world().Create("field");
         field->transform().SetPosition({0, -0.5f, 0});
         field->AddComponent<engine::BoxCollider>()->SetSize({2000, 1, 2000});
-        RegisterVehicleTemplates(app_);
+        game::RegisterVehicleTemplates(app_);
     }
 
     void Step(int frames = 1) {

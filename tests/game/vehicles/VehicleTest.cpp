@@ -7,6 +7,8 @@
 #include "game/vehicles/SeatAnchor.h"
 #include "game/vehicles/VehBooster.h"
 
+using namespace game;
+
 namespace {
 
 using VehicleBase = VehicleWorld;
