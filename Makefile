@@ -29,13 +29,14 @@ asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
-# Runs the protocol decoder fuzzer for a bounded time (FUZZ_SECONDS).
+# Runs the protocol decoder and saved-game reader fuzzers, each for a bounded time (FUZZ_SECONDS).
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DARENA_FUZZ=ON
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_decoder
-	mkdir -p build-fuzz/corpus
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_decoder fuzz_saved_game
+	mkdir -p build-fuzz/corpus build-fuzz/corpus-saved-games
 	./build-fuzz/bin/fuzz_decoder -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus
+	./build-fuzz/bin/fuzz_saved_game -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus-saved-games
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz
