@@ -109,7 +109,7 @@ int main() {
 
     int interpolating = 0;
     if (GameController* gc = Controller(*clients[0]))
-        for (CharacterMotor* c : RoomCharacters(gc)) interpolating += !c->isMine() && c->BufferedPositions.size() >= 2;
+        for (CharacterMotor* c : RoomCharacters(gc)) interpolating += !c->isMine() && c->sync().BufferedPositions.size() >= 2;
 
     std::sort(frameUs.begin(), frameUs.end());
     std::printf("{\"characters\": %d, \"copies_interpolating\": %d, \"frames\": %zu, "

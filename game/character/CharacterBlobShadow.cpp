@@ -1,11 +1,12 @@
-// The blob shadow of copies: the cheap stand-in for real shadows, laid on what is under
-// the character only while it is on screen and near the camera.
+#include "game/character/CharacterBlobShadow.h"
+
 #include <cmath>
 
 #include "engine/core/AppLocal.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Camera.h"
 #include "engine/ui/UIRoot.h"
+#include "engine/core/GameObject.h"
 #include "game/character/CharacterMotor.h"
 #include "game/util/Device.h"
 #include "game/util/GameSettings.h"
@@ -47,9 +48,32 @@ engine::Camera* CameraThisFrame(engine::App& app) {
 
 }  // namespace
 
-void CharacterMotor::UpdateBlobShadow() {
+void CharacterBlobShadow::Awake() {
+    motor_ = GetComponent<CharacterMotor>();
+    if (shadowPlane && Device::IsWeakDevice()) shadowPlane->SetActive(false);
+}
+
+// Only copies show the blob, and none while real shadows are on.
+void CharacterBlobShadow::Start() {
+    if (!motor_->isMine() && shadowPlane) shadowPlane->SetActive(false);
+    if (shadowPlane && *GameSettings::shadowsEnabled) shadowPlane->SetActive(false);
+    events_.Add(*GameSettings::ShadowsToggled, [this](bool on) { EnableShadow(!on); });
+}
+
+void CharacterBlobShadow::OnDestroy() { events_.Clear(); }
+
+void CharacterBlobShadow::LateUpdate() {
+    if (!motor_->isMine()) UpdateBlobShadow();
+}
+
+void CharacterBlobShadow::EnableShadow(bool enable) {
+    if (shadowPlane) shadowPlane->SetActive(enable && !Device::IsWeakDevice());
+}
+
+void CharacterBlobShadow::UpdateBlobShadow() {
     engine::GameObject* plane = shadowPlane.get();
-    if (!plane || Device::IsWeakDevice() || *GameSettings::shadowsEnabled || !IsAlive() || isInCar) return;
+    if (!plane || Device::IsWeakDevice() || *GameSettings::shadowsEnabled || !motor_->IsAlive() || motor_->isInCar)
+        return;
     engine::Camera* camera = CameraThisFrame(app());
     engine::PhysicsWorld* physics = engine::PhysicsWorld::Get();
     if (!camera || !physics) return;

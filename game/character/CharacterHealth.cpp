@@ -1,6 +1,5 @@
-// Hit points, armor, death, killer and assistant, medicine and respawn. The owner of a
-// character is the single writer of its health: an attacker's client only proposes damage
-// with "DamageRPC", and the owner answers everyone with the result.
+#include "game/character/CharacterHealth.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +12,7 @@
 #include "game/character/ArmorDamage.h"
 #include "game/character/CharacterHooks.h"
 #include "game/character/CharacterMotor.h"
+#include "game/character/CharacterScoring.h"
 #include "game/character/DamageReceiver.h"
 #include "game/character/KillCredit.h"
 #include "game/match/ArenaScript.h"
@@ -38,7 +38,27 @@ uint8_t ClampByte(int32_t v) { return uint8_t(std::clamp(v, 0, 255)); }
 
 }  // namespace
 
-void CharacterMotor::RegisterHealthCalls() {
+void CharacterHealth::Awake() {
+    motor_ = GetComponent<CharacterMotor>();
+    view_ = GetComponentInParent<net::NetworkView>();
+    if (view_) RegisterCalls();
+}
+
+// The owner starts whole without a message; copies keep the record's defaults (full hit
+// points, no armor) until an update or a snapshot arrives.
+void CharacterHealth::Start() {
+    if (!isMine()) return;
+    playerInfo.hp = playerInfo.max_hp;
+    playerInfo.armor = 0;
+    if (auto& f = CharacterHooks::Get().showHealth) f(*motor_, playerInfo.hp, playerInfo.armor);
+}
+
+bool CharacterHealth::isMine() const { return !view_ || view_->isMine(); }
+int32_t CharacterHealth::viewId() const { return view_ ? view_->viewId() : 0; }
+
+DamageReceiver* CharacterHealth::rootReceiver() const { return GetComponent<DamageReceiver>(); }
+
+void CharacterHealth::RegisterCalls() {
     net::NetworkView& v = *view_;
     // Anyone may propose damage; the checks on the sender are the damage's own (below).
     v.OnRpc("DamageRPC", Sender::Anyone, [this](int16_t dmg, int32_t fromWhom) {
@@ -62,28 +82,28 @@ void CharacterMotor::RegisterHealthCalls() {
             [this](uint8_t hp, uint8_t armor, int32_t killer, int32_t assistant, uint8_t anim,
                    std::vector<uint8_t> guns, uint8_t grenades, uint8_t meds) {
                 OnDeathRpc(hp, armor, killer, assistant, anim);
-                if (auto& f = CharacterHooks::Get().dropLoot) f(*this, guns, grenades != 0, meds);
+                if (auto& f = CharacterHooks::Get().dropLoot) f(*motor_, guns, grenades != 0, meds);
             });
     v.OnRpc("ApplyMedsR", Sender::Owner, [this]() {
         CharacterHooks& hooks = CharacterHooks::Get();
-        if (hooks.healingEffect) hooks.healingEffect(*this);
+        if (hooks.healingEffect) hooks.healingEffect(*motor_);
         if (!isMine()) return;
-        if (hooks.playSound) hooks.playSound(*this, "meds");
+        if (hooks.playSound) hooks.playSound(*motor_, "meds");
         const int hp = std::min<int>(playerInfo.hp + kMedicineHeal, playerInfo.max_hp);
         view_->Rpc("UpdateHP_R", RpcTarget::All, uint8_t(hp), playerInfo.armor);
     });
     v.OnRpc("RespawnRPC", Sender::Owner, [this]() { OnRespawnRpc(); });
     v.OnRpc("OutFromPauseModeRPC", Sender::Owner, [this]() {
         CharacterHooks& hooks = CharacterHooks::Get();
-        if (hooks.respawnAnimation) hooks.respawnAnimation(*this);
-        if (hooks.onRespawnWeapons) hooks.onRespawnWeapons(*this);
+        if (hooks.respawnAnimation) hooks.respawnAnimation(*motor_);
+        if (hooks.onRespawnWeapons) hooks.onRespawnWeapons(*motor_);
     });
 }
 
 // A shot names its shooter's view: only that view's controller may claim it. Damage from
 // nobody (0) or none (negative), as damage zones send, comes only from the master client
 // or from the victim's own client.
-bool CharacterMotor::DamageSenderAllowed(int16_t dmg, int32_t fromWhom, std::string& whyNot) const {
+bool CharacterHealth::DamageSenderAllowed(int16_t dmg, int32_t fromWhom, std::string& whyNot) const {
     if (dmg <= 0) {
         whyNot = fmt::format("damage {} is not positive", dmg);
         return false;
@@ -103,12 +123,12 @@ bool CharacterMotor::DamageSenderAllowed(int16_t dmg, int32_t fromWhom, std::str
     return false;
 }
 
-void CharacterMotor::ApplyDamage(float val, int32_t fromWhom) {
+void CharacterHealth::ApplyDamage(float val, int32_t fromWhom) {
     if (IsBattleRoyale())
         if (auto& waiting = MatchHooks::Get().battleRoyaleLobbyWaiting; waiting && waiting()) return;
-    if (team != TeamID::None)
+    if (motor_->team != TeamID::None)
         if (GameController* gc = GameController::instance.get())
-            if (MatchPlayer* attacker = gc->GetPlayerByPVID(fromWhom); attacker && attacker->team == team) return;
+            if (MatchPlayer* attacker = gc->GetPlayerByPVID(fromWhom); attacker && attacker->team == motor_->team) return;
     if (!IsAlive() || !view_) return;
     if (!std::isfinite(val)) return;
     const int16_t dmg = int16_t(std::clamp<double>(std::trunc(double(val)), -32768, 32767));
@@ -119,11 +139,11 @@ void CharacterMotor::ApplyDamage(float val, int32_t fromWhom) {
                dmg, fromWhom);
 }
 
-void CharacterMotor::OnDamageRpc(int16_t dmg, int32_t fromWhom) {
+void CharacterHealth::OnDamageRpc(int16_t dmg, int32_t fromWhom) {
     if (!isMine() || !IsAlive()) return;
     RecordDamager(damagers, fromWhom, dmg);
     const HealthAfterHit after = AbsorbHit(playerInfo.hp, playerInfo.armor, dmg);
-    DamagedBySomeone.Invoke(this, fromWhom);
+    DamagedBySomeone.Invoke(motor_, fromWhom);
     if (after.hp > 0) {
         view_->Rpc("UpdateHP_R", RpcTarget::All, after.hp, after.armor);
         return;
@@ -142,60 +162,60 @@ void CharacterMotor::OnDamageRpc(int16_t dmg, int32_t fromWhom) {
     }
     if (IsBattleRoyale()) {
         CharacterHooks& hooks = CharacterHooks::Get();
-        std::vector<uint8_t> guns = hooks.droppedGuns ? hooks.droppedGuns(*this) : std::vector<uint8_t>{};
+        std::vector<uint8_t> guns = hooks.droppedGuns ? hooks.droppedGuns(*motor_) : std::vector<uint8_t>{};
         view_->Rpc("UpdateHP_R2", RpcTarget::All, after.hp, after.armor, credit.killer, credit.assistant, anim, guns,
-                   uint8_t(supplies.grenades > 3 ? 1 : 0), ClampByte(supplies.medicine));
+                   uint8_t(motor_->supplies.grenades > 3 ? 1 : 0), ClampByte(motor_->supplies.medicine));
     } else {
         view_->Rpc("UpdateHP_R2_0", RpcTarget::All, after.hp, after.armor, credit.killer, credit.assistant, anim);
     }
 }
 
-void CharacterMotor::OnDeathRpc(uint8_t hp, uint8_t armor, int32_t killer, int32_t assistant, uint8_t anim) {
+void CharacterHealth::OnDeathRpc(uint8_t hp, uint8_t armor, int32_t killer, int32_t assistant, uint8_t anim) {
     deathAnimIndex = anim;
     UpdateHP(hp);
     UpdateArmor(armor);
     GameController* gc = GameController::instance.get();
     LastKiller = gc && killer != 0 ? dynamic_cast<CharacterMotor*>(gc->GetPlayerByPVID(killer)) : nullptr;
     if (auto& f = CharacterHooks::Get().writeFragMsg) f(killer, viewId());
-    if (gc) gc->HandleSomePlayerKilled(this, killer, assistant);
+    if (gc) gc->HandleSomePlayerKilled(motor_, killer, assistant);
 }
 
-void CharacterMotor::UpdateHP(uint8_t newHP) {
+void CharacterHealth::UpdateHP(uint8_t newHP) {
     const bool wasAlive = playerInfo.IsAlive();
     playerInfo.hp = newHP;
     if (wasAlive && newHP == 0) OnDie();
     if (isMine())
-        if (auto& f = CharacterHooks::Get().showHealth) f(*this, playerInfo.hp, playerInfo.armor);
+        if (auto& f = CharacterHooks::Get().showHealth) f(*motor_, playerInfo.hp, playerInfo.armor);
 }
 
-void CharacterMotor::UpdateArmor(uint8_t newVal) {
+void CharacterHealth::UpdateArmor(uint8_t newVal) {
     playerInfo.armor = newVal;
     if (isMine())
-        if (auto& f = CharacterHooks::Get().showHealth) f(*this, playerInfo.hp, playerInfo.armor);
+        if (auto& f = CharacterHooks::Get().showHealth) f(*motor_, playerInfo.hp, playerInfo.armor);
 }
 
-void CharacterMotor::OnDie() {
+void CharacterHealth::OnDie() {
     CharacterHooks& hooks = CharacterHooks::Get();
-    if (isInCar) {
-        if (hooks.leaveVehicleLocally) hooks.leaveVehicleLocally(*this);
-        if (isMine() && hooks.switcherFootMode) hooks.switcherFootMode(*this);
+    if (motor_->isInCar) {
+        if (hooks.leaveVehicleLocally) hooks.leaveVehicleLocally(*motor_);
+        if (isMine() && hooks.switcherFootMode) hooks.switcherFootMode(*motor_);
     }
-    if (hooks.stopShooting) hooks.stopShooting(*this);
+    if (hooks.stopShooting) hooks.stopShooting(*motor_);
     if (isMine()) {
-        if (hooks.resetAmmo) hooks.resetAmmo(*this);
-        moveNormalDir = {0, 0};
-        if (hooks.showFullBody) hooks.showFullBody(*this, true);
-    } else if (characterController) {
-        characterController->SetEnabled(false);
+        if (hooks.resetAmmo) hooks.resetAmmo(*motor_);
+        motor_->moveNormalDir = {0, 0};
+        if (hooks.showFullBody) hooks.showFullBody(*motor_, true);
+    } else if (motor_->characterController) {
+        motor_->characterController->SetEnabled(false);
     }
-    if (hooks.deathAnimation) hooks.deathAnimation(*this, deathAnimIndex);
-    if (hooks.playSound) hooks.playSound(*this, fmt::format("death{}", app().random().Range(0, 3)));
-    PlayerCrashed.Invoke(this);
-    isNowShooting = false;
-    if (hooks.showNamePlate) hooks.showNamePlate(*this, false);
+    if (hooks.deathAnimation) hooks.deathAnimation(*motor_, deathAnimIndex);
+    if (hooks.playSound) hooks.playSound(*motor_, fmt::format("death{}", app().random().Range(0, 3)));
+    PlayerCrashed.Invoke(motor_);
+    motor_->isNowShooting = false;
+    if (hooks.showNamePlate) hooks.showNamePlate(*motor_, false);
 }
 
-void CharacterMotor::ApplyHeal(float val) {
+void CharacterHealth::ApplyHeal(float val) {
     if (!isMine() || !view_) return;
     if (playerInfo.hp >= playerInfo.max_hp || !std::isfinite(val)) return;
     const double add = std::floor(double(val));
@@ -204,71 +224,59 @@ void CharacterMotor::ApplyHeal(float val) {
     view_->Rpc("UpdateHP_R", RpcTarget::All, hp, playerInfo.armor);
 }
 
-void CharacterMotor::ApplyMedicine() {
+void CharacterHealth::ApplyMedicine() {
     if (!isMine() || !view_) return;
     const double now = app().time().time;
     if (now - lastMedicineTime < kMedicineCooldownSeconds) return;
     if (playerInfo.hp >= playerInfo.max_hp || !IsAlive()) return;
-    if (supplies.medicine <= 0) return;
-    --supplies.medicine;
+    if (motor_->supplies.medicine <= 0) return;
+    --motor_->supplies.medicine;
     lastMedicineTime = now;
     view_->Rpc("ApplyMedsR", RpcTarget::All);
 }
 
-void CharacterMotor::Respawn() {
+void CharacterHealth::Respawn() {
     if (!isMine() || !view_) return;
     damagers.clear();
     view_->Rpc("RespawnRPC", RpcTarget::All);
     CharacterHooks& hooks = CharacterHooks::Get();
-    if (hooks.resetAmmo) hooks.resetAmmo(*this);
-    if (hooks.switcherOnRespawn) hooks.switcherOnRespawn(*this);
+    if (hooks.resetAmmo) hooks.resetAmmo(*motor_);
+    if (hooks.switcherOnRespawn) hooks.switcherOnRespawn(*motor_);
 }
 
-void CharacterMotor::OnRespawnRpc() {
+void CharacterHealth::OnRespawnRpc() {
     CharacterHooks& hooks = CharacterHooks::Get();
-    if (!isInCar && hooks.showFullBody) hooks.showFullBody(*this, !isMine());
+    if (!motor_->isInCar && hooks.showFullBody) hooks.showFullBody(*motor_, !isMine());
     LastKiller.reset();
-    if (hooks.respawnAnimation) hooks.respawnAnimation(*this);
-    if (characterController) characterController->SetEnabled(true);
+    if (hooks.respawnAnimation) hooks.respawnAnimation(*motor_);
+    if (motor_->characterController) motor_->characterController->SetEnabled(true);
     if (isMine()) {
         ArenaScript* arena = ArenaScript::instance.get();
-        if (engine::Transform* point = arena ? arena->GetRespawnPoint(team) : nullptr) {
-            MoveTo(point->position(), point->rotation());
-            spawnPosition = point->position();
+        if (engine::Transform* point = arena ? arena->GetRespawnPoint(motor_->team) : nullptr) {
+            motor_->MoveTo(point->position(), point->rotation());
+            motor_->spawnPosition = point->position();
         }
-        vertVelocity = 0;
-        timeInAir = 0;
+        motor_->vertVelocity = 0;
+        motor_->timeInAir = 0;
     }
-    if (hooks.onRespawnWeapons) hooks.onRespawnWeapons(*this);
-    PlayerRespawned.Invoke(this);
+    if (hooks.onRespawnWeapons) hooks.onRespawnWeapons(*motor_);
+    PlayerRespawned.Invoke(motor_);
     if (isMine()) {
         if (DamageReceiver* root = rootReceiver())
             root->Heal(playerInfo.max_hp);
         else
             ApplyHeal(playerInfo.max_hp);
     }
-    if (hooks.showNamePlate) hooks.showNamePlate(*this, true);
+    if (hooks.showNamePlate) hooks.showNamePlate(*motor_, true);
 }
 
-void CharacterMotor::OnRestartMatch() {
+void CharacterHealth::OnRestartMatch() {
     if (!isMine() || !view_) return;
     CharacterHooks& hooks = CharacterHooks::Get();
-    if (!isInCar && hooks.switcherLeavePause) hooks.switcherLeavePause(*this);
+    if (!motor_->isInCar && hooks.switcherLeavePause) hooks.switcherLeavePause(*motor_);
     view_->Rpc("OutFromPauseModeRPC", RpcTarget::All);
     Respawn();
-    if (hooks.onRestartWeapons) hooks.onRestartWeapons(*this);
-}
-
-void CharacterMotor::OnMatchFinished() {
-    CharacterHooks& hooks = CharacterHooks::Get();
-    if (hooks.stopShooting) hooks.stopShooting(*this);
-    if (hooks.pausePose) hooks.pausePose(*this);
-    if (!isMine() || IsBattleRoyale()) return;
-    if (isInCar && hooks.leaveVehicle) hooks.leaveVehicle(*this);
-    ArenaScript* arena = ArenaScript::instance.get();
-    if (engine::Transform* point = arena ? arena->GetRespawnPoint(team) : nullptr) MoveTo(point->position());
-    if (hooks.switcherOnMatchFinished) hooks.switcherOnMatchFinished(*this);
-    Invoke([this] { ResetFragsCount(); }, 0.5);
+    if (hooks.onRestartWeapons) hooks.onRestartWeapons(*motor_);
 }
 
 }  // namespace game

@@ -1,24 +1,33 @@
 #include "game/character/CharacterMotor.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "game/character/CharacterLayers.h"
+#include "game/character/CharacterBlobShadow.h"
+#include "game/character/CharacterHealth.h"
 #include "game/character/CharacterHooks.h"
-#include "game/character/DamageReceiver.h"
+#include "game/character/CharacterLayers.h"
+#include "game/character/CharacterScoring.h"
+#include "game/character/CharacterSync.h"
 #include "game/character/JetPack.h"
+#include "game/match/ArenaScript.h"
 #include "game/match/GameController.h"
-#include "game/util/Device.h"
-#include "game/util/GameSettings.h"
+#include "game/match/MultiplayerController.h"
 #include "net/client/NetSession.h"
 #include "net/client/NetworkView.h"
 
 namespace game {
 
+template <class Part>
+Part* CharacterMotor::FindOrAddPart() {
+    if (Part* part = GetComponent<Part>()) return part;
+    return gameObject().AddComponent<Part>();
+}
+
 void CharacterMotor::Awake() {
     view_ = GetComponentInParent<net::NetworkView>();
     characterController = GetComponent<engine::CharacterController>();
     myJetPack = GetComponent<JetPack>();
-    if (shadowPlane && Device::IsWeakDevice()) shadowPlane->SetActive(false);
     if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Get();
         physics && physics->GetLayerCollision(CharacterLayers::kPlayer, CharacterLayers::kBodyPart))
         physics->SetLayerCollision(CharacterLayers::kPlayer, CharacterLayers::kBodyPart, false);
@@ -28,30 +37,17 @@ void CharacterMotor::Awake() {
             if (const uint8_t* t = data[0].AsU8(); t && *t <= uint8_t(TeamID::TeamB)) team = TeamID(*t);
         if (data.size() > 1)
             if (const uint8_t* s = data[1].AsU8()) skinIndex = *s;
-        view_->Observe(this);
-        RegisterHealthCalls();
-        RegisterSyncCalls();
-        RegisterScoringCalls();
     }
-    if (net::NetSession* s = net::NetSession::Get())
-        playerEnteredSub_ = s->PlayerEntered.Subscribe([this](const net::PlayerInfo& p) { OnNewPlayerEnteredRoom(p); });
-    matchFinishedSub_ = GameController::MatchFinished->Subscribe([this] { OnMatchFinished(); });
+    // The templates bring every part; a bare object (tests, tools) gets them here.
+    health_ = FindOrAddPart<CharacterHealth>();
+    scoring_ = FindOrAddPart<CharacterScoring>();
+    sync_ = FindOrAddPart<CharacterSync>();
+    shadow_ = FindOrAddPart<CharacterBlobShadow>();
+    events_.Add(*GameController::MatchFinished, [this] { OnMatchFinished(); });
 }
 
 void CharacterMotor::Start() {
-    CharacterHooks& hooks = CharacterHooks::Get();
-    if (isMine()) {
-        // The owner starts whole without a message; copies keep the record's defaults
-        // (full hit points, no armor) until an update or a snapshot arrives.
-        playerInfo.hp = playerInfo.max_hp;
-        playerInfo.armor = 0;
-        if (hooks.showHealth) hooks.showHealth(*this, playerInfo.hp, playerInfo.armor);
-    } else if (shadowPlane) {
-        shadowPlane->SetActive(false);
-    }
-    if (hooks.hideWaitingPanel) hooks.hideWaitingPanel(*this);
-    if (shadowPlane && *GameSettings::shadowsEnabled) shadowPlane->SetActive(false);
-    shadowsSub_ = GameSettings::ShadowsToggled->Subscribe([this](bool on) { EnableShadow(!on); });
+    if (auto& f = CharacterHooks::Get().hideWaitingPanel) f(*this);
     currentSpeed = SpeedValue;
     spawnPosition = transform().position();
     if (GameController* gc = GameController::instance.get()) {
@@ -61,9 +57,7 @@ void CharacterMotor::Start() {
 }
 
 void CharacterMotor::OnDestroy() {
-    GameController::MatchFinished->Unsubscribe(matchFinishedSub_);
-    GameSettings::ShadowsToggled->Unsubscribe(shadowsSub_);
-    if (net::NetSession* s = net::NetSession::Get()) s->PlayerEntered.Unsubscribe(playerEnteredSub_);
+    events_.Clear();
     if (!registered_) return;
     if (GameController* gc = GameController::instance.get()) gc->OnPlayerDisconnected(this);
 }
@@ -72,15 +66,10 @@ void CharacterMotor::Update() {
     if (isMine()) MoveOwner(float(app().time().deltaTime));
 }
 
-void CharacterMotor::LateUpdate() {
-    if (isMine()) return;
-    PlaceCopy();
-    UpdateBlobShadow();
-}
-
 int32_t CharacterMotor::viewId() const { return view_ ? view_->viewId() : 0; }
 int32_t CharacterMotor::ownerActor() const { return view_ ? view_->ownerActor() : 0; }
 bool CharacterMotor::isMine() const { return !view_ || view_->isMine(); }
+bool CharacterMotor::IsAlive() const { return health_->IsAlive(); }
 
 std::string CharacterMotor::playerName() const {
     net::NetSession* session = net::NetSession::Get();
@@ -89,7 +78,25 @@ std::string CharacterMotor::playerName() const {
     return p ? p->nickName : "";
 }
 
-DamageReceiver* CharacterMotor::rootReceiver() const { return GetComponent<DamageReceiver>(); }
+void CharacterMotor::HandleFrag(MatchPlayer* myEnemy) { scoring_->HandleFrag(myEnemy); }
+void CharacterMotor::HandleKillAssist() { scoring_->HandleKillAssist(); }
+void CharacterMotor::HandleMyDeath() { scoring_->HandleMyDeath(); }
+void CharacterMotor::OnRestartMatch() { health_->OnRestartMatch(); }
+
+// The end of a period: everyone stops and poses; outside a battle royale our own
+// character goes back to its team's point and its counters start again.
+void CharacterMotor::OnMatchFinished() {
+    CharacterHooks& hooks = CharacterHooks::Get();
+    if (hooks.stopShooting) hooks.stopShooting(*this);
+    if (hooks.pausePose) hooks.pausePose(*this);
+    const GameMode mode = *MultiplayerController::gameType;
+    if (!isMine() || mode == GameMode::BattleRoyalePvP || mode == GameMode::BattleRoyaleTeams) return;
+    if (isInCar && hooks.leaveVehicle) hooks.leaveVehicle(*this);
+    ArenaScript* arena = ArenaScript::instance.get();
+    if (engine::Transform* point = arena ? arena->GetRespawnPoint(team) : nullptr) MoveTo(point->position());
+    if (hooks.switcherOnMatchFinished) hooks.switcherOnMatchFinished(*this);
+    Invoke([this] { scoring_->ResetFragsCount(); }, 0.5);
+}
 
 void CharacterMotor::SelectNextWeapon(int sign) {
     if (auto& f = CharacterHooks::Get().selectNextWeapon) f(*this, sign);
@@ -97,10 +104,6 @@ void CharacterMotor::SelectNextWeapon(int sign) {
 
 void CharacterMotor::SelectWeapon(uint8_t weaponId) {
     if (auto& f = CharacterHooks::Get().selectWeapon) f(*this, weaponId);
-}
-
-void CharacterMotor::EnableShadow(bool enable) {
-    if (shadowPlane) shadowPlane->SetActive(enable && !Device::IsWeakDevice());
 }
 
 void CharacterMotor::StartShoot(float strength) {

@@ -5,8 +5,10 @@
 #include "engine/core/App.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
+#include "game/character/CharacterHealth.h"
 #include "game/character/CharacterHooks.h"
 #include "game/character/CharacterMotor.h"
+#include "game/character/CharacterSync.h"
 #include "game/character/JetPack.h"
 #include "game/match/ArenaScript.h"
 #include "game/match/GameController.h"
@@ -122,7 +124,7 @@ float CharacterMotor::HorizontalDeltaAngleToTarget() const {
 }
 
 uint8_t CharacterMotor::GetRunAnimIndex() const {
-    if (!isMine()) return runAnimIndex;
+    if (!isMine()) return sync_->runAnimIndex;
     if (moveNormalDir.y > 0) return 2;
     if (moveNormalDir.y < 0) return 0;
     return moveNormalDir.x != 0 ? 2 : 1;
@@ -178,6 +180,7 @@ void CharacterMotor::PickUp(engine::Collider& trigger) {
         if (mine && myJetPack) myJetPack->AddFuel(10);
     } else if (tag == "Armor") {
         if (mine) {
+            const PlayerInfo& playerInfo = health_->playerInfo;
             if (playerInfo.armor >= playerInfo.MaxArmor) return;  // full: the pickup stays
             ownSound("armor");
             const uint8_t armor = uint8_t(std::min<float>(playerInfo.armor + kArmorPickup, playerInfo.MaxArmor));

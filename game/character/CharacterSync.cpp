@@ -1,10 +1,12 @@
-// The character's state stream, the placing of copies from it, and the one-off snapshot
-// that brings a newly arrived player up to date with each character.
+#include "game/character/CharacterSync.h"
+
 #include <algorithm>
 
 #include "engine/core/App.h"
 #include "game/character/CharacterHooks.h"
+#include "game/character/CharacterHealth.h"
 #include "game/character/CharacterMotor.h"
+#include "game/character/CharacterScoring.h"
 #include "game/character/CharacterStreamSample.h"
 #include "game/character/CopyPlacement.h"
 #include "game/match/GameController.h"
@@ -15,7 +17,25 @@ namespace game {
 
 using net::Sender;
 
-void CharacterMotor::StreamWrite(net::StreamWriter& stream) {
+void CharacterSync::Awake() {
+    motor_ = GetComponent<CharacterMotor>();
+    view_ = GetComponentInParent<net::NetworkView>();
+    if (view_) {
+        view_->Observe(this);
+        RegisterCalls();
+    }
+    if (net::NetSession* s = net::NetSession::Get())
+        events_.Add(s->PlayerEntered, [this](const net::PlayerInfo& p) { OnNewPlayerEnteredRoom(p); });
+}
+
+void CharacterSync::OnDestroy() { events_.Clear(); }
+
+void CharacterSync::LateUpdate() {
+    if (motor_->isMine()) return;
+    PlaceCopy();
+}
+
+void CharacterSync::StreamWrite(net::StreamWriter& stream) {
     // The service may ask more often than the game wants to send; asked too soon, the
     // character writes nothing and no sample goes out.
     const double now = app().time().realtimeSinceStartup;
@@ -24,12 +44,12 @@ void CharacterMotor::StreamWrite(net::StreamWriter& stream) {
     CharacterStreamSample sample;
     sample.pos = transform().position();
     sample.eulerY = transform().eulerAngles().y;
-    sample.runAnimIndex = GetRunAnimIndex();
-    sample.spineY = yAng;
+    sample.runAnimIndex = motor_->GetRunAnimIndex();
+    sample.spineY = motor_->yAng;
     sample.Write(stream);
 }
 
-void CharacterMotor::StreamRead(net::StreamReader& stream, double serverTimestamp) {
+void CharacterSync::StreamRead(net::StreamReader& stream, double serverTimestamp) {
     CharacterStreamSample sample;
     if (!sample.Read(stream)) return;  // the view drops the sample with a line
     receivedPlayerPos = sample.pos;
@@ -40,7 +60,7 @@ void CharacterMotor::StreamRead(net::StreamReader& stream, double serverTimestam
     BufferedPositions.Add({sample.pos, serverTimestamp, sample.eulerY, sample.spineY});
 }
 
-void CharacterMotor::PlaceCopy() {
+void CharacterSync::PlaceCopy() {
     if (transform().parent()) return;  // seated: the vehicle carries it
     const double renderTime = *GameController::serverTime - CopyPlacement::kDisplayDelaySeconds;
     const glm::vec3 euler = transform().eulerAngles();
@@ -49,10 +69,10 @@ void CharacterMotor::PlaceCopy() {
     q1 = engine::Transform::QuatFromEuler({euler.x, BufferedPositions[size_t(index)].eulerY, euler.z});
     q2 = pose->rot;
     transform().SetPositionAndRotation(pose->pos, pose->rot);
-    yAng = pose->spineY;
+    motor_->yAng = pose->spineY;
 }
 
-void CharacterMotor::RegisterSyncCalls() {
+void CharacterSync::RegisterCalls() {
     net::NetworkView& v = *view_;
     v.OnRpc("UpdStOnNew0", Sender::Owner,
             [this](uint8_t hp, uint8_t armor, uint8_t frags, int16_t score, uint8_t weapon) {
@@ -62,40 +82,43 @@ void CharacterMotor::RegisterSyncCalls() {
             [this](uint8_t hp, uint8_t armor, uint8_t frags, int16_t score, uint8_t weapon, int32_t objectId,
                    glm::vec3 hitPoint) {
                 ApplySnapshot(hp, armor, frags, score, weapon);
-                if (auto& f = CharacterHooks::Get().updStateOnNew) f(*this, objectId, hitPoint);
+                if (auto& f = CharacterHooks::Get().updStateOnNew) f(*motor_, objectId, hitPoint);
             });
     v.OnRpc("UpdStOnNew2", Sender::Owner,
             [this](uint8_t hp, uint8_t armor, uint8_t frags, int16_t score, int32_t vehicleId, uint8_t passenger,
                    uint8_t weapon) {
                 ApplySnapshot(hp, armor, frags, score, weapon);
                 CharacterHooks& hooks = CharacterHooks::Get();
-                if (hooks.seat && (passenger == 1 || vehicleId != -1)) hooks.seat(*this, vehicleId, passenger == 1);
-                if (hp == 0 && hooks.deathAnimation) hooks.deathAnimation(*this, deathAnimIndex);
+                if (hooks.seat && (passenger == 1 || vehicleId != -1)) hooks.seat(*motor_, vehicleId, passenger == 1);
+                if (hp == 0 && hooks.deathAnimation) hooks.deathAnimation(*motor_, motor_->health().deathAnimIndex);
             });
 }
 
-void CharacterMotor::ApplySnapshot(uint8_t hp, uint8_t armor, uint8_t frags, int16_t score, uint8_t weapon) {
-    playerInfo.hp = hp;
-    playerInfo.armor = armor;
-    playerInfo.score = score;
-    fragsCount = frags;
-    SelectWeapon(weapon);
+void CharacterSync::ApplySnapshot(uint8_t hp, uint8_t armor, uint8_t frags, int16_t score, uint8_t weapon) {
+    CharacterHealth& health = motor_->health();
+    health.playerInfo.hp = hp;
+    health.playerInfo.armor = armor;
+    motor_->scoring().score = score;
+    motor_->scoring().fragsCount = frags;
+    motor_->SelectWeapon(weapon);
 }
 
-void CharacterMotor::OnNewPlayerEnteredRoom(const net::PlayerInfo& newPlayer) {
-    if (!view_ || !isMine() || newPlayer.actor == ownerActor()) return;
+void CharacterSync::OnNewPlayerEnteredRoom(const net::PlayerInfo& newPlayer) {
+    if (!view_ || !motor_->isMine() || newPlayer.actor == motor_->ownerActor()) return;
     const auto to = net::RpcRecipient::Player(newPlayer.actor);
-    const int16_t score = int16_t(std::clamp(playerInfo.score, -32768, 32767));
-    const uint8_t weapon = GetWeaponIndex();
+    const PlayerInfo& playerInfo = motor_->health().playerInfo;
+    const uint8_t fragsCount = motor_->scoring().fragsCount;
+    const int16_t score = int16_t(std::clamp(motor_->scoring().score, -32768, 32767));
+    const uint8_t weapon = motor_->GetWeaponIndex();
     int32_t objectId = 0;
     glm::vec3 hitPoint{0};
-    if (auto& selected = CharacterHooks::Get().selectedObject; selected && selected(*this, objectId, hitPoint)) {
+    if (auto& selected = CharacterHooks::Get().selectedObject; selected && selected(*motor_, objectId, hitPoint)) {
         view_->Rpc("UpdStOnNew1", to, playerInfo.hp, playerInfo.armor, fragsCount, score, weapon, objectId, hitPoint);
-    } else if (!isInCar) {
+    } else if (!motor_->isInCar) {
         view_->Rpc("UpdStOnNew0", to, playerInfo.hp, playerInfo.armor, fragsCount, score, weapon);
     } else {
-        view_->Rpc("UpdStOnNew2", to, playerInfo.hp, playerInfo.armor, fragsCount, score, mySittingCarViewId,
-                   uint8_t(sittingAsPassenger ? 1 : 0), weapon);
+        view_->Rpc("UpdStOnNew2", to, playerInfo.hp, playerInfo.armor, fragsCount, score, motor_->mySittingCarViewId,
+                   uint8_t(motor_->sittingAsPassenger ? 1 : 0), weapon);
     }
 }
 

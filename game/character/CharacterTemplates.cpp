@@ -8,9 +8,13 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/MeshRenderer.h"
 #include "game/character/BodyPartDmgReceiver.h"
+#include "game/character/CharacterBlobShadow.h"
+#include "game/character/CharacterHealth.h"
 #include "game/character/CharacterInputController.h"
 #include "game/character/CharacterLayers.h"
 #include "game/character/CharacterMotor.h"
+#include "game/character/CharacterScoring.h"
+#include "game/character/CharacterSync.h"
 #include "game/character/CharacterTuning.h"
 #include "game/character/DamageReceiver.h"
 #include "game/character/JetPack.h"
@@ -91,6 +95,12 @@ void BuildCharacter(engine::GameObject& root, const std::string& id) {
     motor->jumpSpeed = tuning.jumpSpeed;
     motor->MAX_NEGATIVE_SPEED_VALUE = tuning.maxFallSpeed;
     motor->supplies = tuning.start;
+    // The parts the motor finds in its Awake; the stream's part before the shadow's, so
+    // that a copy is placed before its blob is laid under it.
+    root.AddComponent<CharacterHealth>();
+    root.AddComponent<CharacterScoring>();
+    root.AddComponent<CharacterSync>();
+    auto* blobShadow = root.AddComponent<CharacterBlobShadow>();
     root.AddComponent<DamageReceiver>();  // the root receiver: no body-part multiplier
     auto* skin = root.AddComponent<GreyboxSkin>(id);
 
@@ -112,8 +122,8 @@ void BuildCharacter(engine::GameObject& root, const std::string& id) {
     auto* blob = Mesh(*shadow, engine::MeshShape::Plane);
     blob->color = {0, 0, 0, 0.5f};
     blob->castShadows = false;
-    motor->shadowPlane = shadow;
-    motor->shadowPlaneLayers =
+    blobShadow->shadowPlane = shadow;
+    blobShadow->shadowPlaneLayers =
         ~(engine::LayerBit(CharacterLayers::kPlayer) | engine::LayerBit(CharacterLayers::kBodyPart));
 }
 

@@ -2,13 +2,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/character/CharacterBlobShadow.h"
+#include "game/character/CharacterHealth.h"
 #include "game/character/CharacterMotor.h"
+#include "game/character/CharacterScoring.h"
+#include "game/character/CharacterSync.h"
 #include "game/match/GameController.h"
 
 namespace game {
 
-// The match registry's players as characters, for the layers above the character. The
-// registry itself (game/match) knows them only as MatchPlayer.
+// The character as the layers above it see it: the hub with its parts, and the match
+// registry's players as characters (the registry itself, in game/match, knows them only
+// as MatchPlayer).
 inline CharacterMotor* AsCharacter(MatchPlayer* player) { return dynamic_cast<CharacterMotor*>(player); }
 
 // Our own character in the current match, or nullptr.

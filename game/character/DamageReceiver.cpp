@@ -9,19 +9,21 @@
 namespace game {
 
 void DamageReceiver::Awake() {
-    if (!myTarget) SetTarget(GetComponentInParent<IDestroyable>());
+    if (!myTarget_) SetTarget(GetComponentInParent<IDestroyable>());
     if (!targetNetworkView) targetNetworkView = GetComponentInParent<net::NetworkView>();
 }
 
 void DamageReceiver::SetTarget(IDestroyable* target) {
-    myTarget = target;
-    targetComponent_ = dynamic_cast<engine::Component*>(target);
+    // Cast once, while the caller vouches that the target lives.
+    engine::Component* component = dynamic_cast<engine::Component*>(target);
+    myTarget_ = target;
+    targetComponent_ = component;
+    targetIsComponent_ = component != nullptr;
 }
 
 IDestroyable* DamageReceiver::target() const {
-    // A target that is a component may be gone before this receiver is.
-    if (dynamic_cast<engine::Component*>(myTarget) && !targetComponent_) return nullptr;
-    return myTarget;
+    if (targetIsComponent_ && !targetComponent_) return nullptr;
+    return myTarget_;
 }
 
 void DamageReceiver::Damage(float dmg, int32_t fromWhom) {

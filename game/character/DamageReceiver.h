@@ -19,7 +19,6 @@ namespace game {
 // attacker is credited with its own.
 class DamageReceiver : public engine::Component, public IDamageReceiver {
 public:
-    IDestroyable* myTarget = nullptr;  // found among the parents when created
     net::NetworkView* targetNetworkView = nullptr;
     float damagePeriod = 0.45f;
     double lastDmgSendTime = -1e9;  // long ago: the very first hit goes through at once
@@ -42,7 +41,12 @@ private:
     void Deliver();
     IDestroyable* target() const;
 
+    // The target, found among the parents when created. One that is a component (a
+    // character's health, a vehicle, a barrel) may be destroyed first: its Ref is asked
+    // before the pointer is touched.
+    IDestroyable* myTarget_ = nullptr;
     engine::Ref<engine::Component> targetComponent_;
+    bool targetIsComponent_ = false;
     std::vector<Held> held_;
     engine::InvokeId pendingDelivery_ = 0;
 };

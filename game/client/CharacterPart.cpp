@@ -110,7 +110,7 @@ void RegisterHit(GameClient& client) {
         if (!gc || !OurCharacter(gc)) return false;
         for (CharacterMotor* target : RoomCharacters(gc)) {
             if (target->playerName() != c.args[0]) continue;
-            if (DamageReceiver* receiver = target->rootReceiver())
+            if (DamageReceiver* receiver = target->health().rootReceiver())
                 receiver->Damage(damage, OurCharacter(gc)->viewId());
             else
                 error = "player " + c.args[0] + " has nothing to hit";

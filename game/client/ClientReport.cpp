@@ -62,13 +62,13 @@ ordered_json Character(const CharacterMotor& c) {
     j["name"] = c.playerName();
     j["team"] = ToString(c.team);
     j["pos"] = Vec(c.transform().position());
-    j["hp"] = c.playerInfo.hp;
-    j["armor"] = c.playerInfo.armor;
-    j["alive"] = c.playerInfo.IsAlive();
-    j["frags"] = c.fragsCount;
-    j["assists"] = c.playerInfo.killAssistsCount;
-    j["deaths"] = c.playerInfo.deathCount;
-    j["score"] = c.playerInfo.score;
+    j["hp"] = c.health().playerInfo.hp;
+    j["armor"] = c.health().playerInfo.armor;
+    j["alive"] = c.health().playerInfo.IsAlive();
+    j["frags"] = c.scoring().fragsCount;
+    j["assists"] = c.scoring().killAssistsCount;
+    j["deaths"] = c.scoring().deathCount;
+    j["score"] = c.scoring().score;
     return j;
 }
 
@@ -111,13 +111,13 @@ std::string GameClient::Report() const {
             j["pos"] = Vec(self->transform().position());
             j["spawn"] = Vec(self->spawnPosition);
             j["yaw"] = self->transform().eulerAngles().y;
-            j["hp"] = self->playerInfo.hp;
-            j["armor"] = self->playerInfo.armor;
-            j["frags"] = self->fragsCount;
-            j["assists"] = self->playerInfo.killAssistsCount;
-            j["deaths"] = self->playerInfo.deathCount;
-            j["score"] = self->playerInfo.score;
-            j["alive"] = self->playerInfo.IsAlive();
+            j["hp"] = self->health().playerInfo.hp;
+            j["armor"] = self->health().playerInfo.armor;
+            j["frags"] = self->scoring().fragsCount;
+            j["assists"] = self->scoring().killAssistsCount;
+            j["deaths"] = self->scoring().deathCount;
+            j["score"] = self->scoring().score;
+            j["alive"] = self->health().playerInfo.IsAlive();
             r["self"] = j;
         }
         ordered_json list = ordered_json::array();

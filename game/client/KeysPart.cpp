@@ -20,7 +20,7 @@ void InstallKeysPart(GameClient& client) {
         engine::App::Scope scope(c->app());
         engine::Input& input = engine::Input::Get();
         GameController* gc = GameController::instance.get();
-        if (window) input.SetPointerLocked(gc && OurCharacter(gc) && OurCharacter(gc)->playerInfo.IsAlive());
+        if (window) input.SetPointerLocked(gc && OurCharacter(gc) && OurCharacter(gc)->health().playerInfo.IsAlive());
         if (input.GetKeyDown(engine::KeyCode::Escape) && gc) gc->GoToMainMenu();
     });
 }

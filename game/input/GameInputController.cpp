@@ -48,7 +48,7 @@ void GameInputController::OnDestroy() {
 void GameInputController::FollowOurPlayer() {
     ourPlayerEvents_.Clear();
     if (CharacterMotor* p = OurPlayer())
-        ourPlayerEvents_.Add(p->PlayerCrashed, [this](CharacterMotor*) { StopAll(); }, &p->lifeToken());
+        ourPlayerEvents_.Add(p->health().PlayerCrashed, [this](CharacterMotor*) { StopAll(); }, &p->lifeToken());
 }
 
 void GameInputController::Update() {
@@ -200,7 +200,7 @@ void GameInputController::OnToggleCamerasBtnTap() { Call(InputHooks::Get().toggl
 void GameInputController::ChangeCameraType() { Call(InputHooks::Get().changeCameraType); }
 
 void GameInputController::ApplyMedicine() {
-    if (CharacterMotor* p = OurPlayer()) p->ApplyMedicine();
+    if (CharacterMotor* p = OurPlayer()) p->health().ApplyMedicine();
 }
 
 void GameInputController::OnAutoshootToggle(engine::Toggle& toggle) {

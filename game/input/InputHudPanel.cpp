@@ -56,7 +56,7 @@ void InputHudPanel::Awake() {
     respawn->SetVisible(false);
     respawn->onClick += [] {
         GameController* gc = GameController::instance.get();
-        if (gc && OurCharacter(gc) && !OurCharacter(gc)->IsAlive()) OurCharacter(gc)->Respawn();
+        if (gc && OurCharacter(gc) && !OurCharacter(gc)->IsAlive()) OurCharacter(gc)->health().Respawn();
     };
     respawn_ = respawn;
 

@@ -16,7 +16,7 @@ TEST(BlobShadow, ACopysShadowLiesOnTheGroundNearTheCameraAndGoesFarAway) {
     ASSERT_TRUE(Gather(h, 2, GameMode::TeamFight));
     h.Run(1.0);
     CharacterMotor* copy = SeenBy(h, 1, 0);
-    ASSERT_TRUE(copy->shadowPlane);
+    ASSERT_TRUE(copy->shadow().shadowPlane);
     engine::Camera* eye = nullptr;
     h.As(1, [&] {
         eye = h.client(1).app().world().Create("TestEye")->AddComponent<engine::Camera>();
@@ -29,13 +29,13 @@ TEST(BlobShadow, ACopysShadowLiesOnTheGroundNearTheCameraAndGoesFarAway) {
         h.Run(0.2);
     };
     lookFrom(10);
-    ASSERT_TRUE(copy->shadowPlane->activeSelf());
-    const glm::vec3 shadow = copy->shadowPlane->transform().position();
+    ASSERT_TRUE(copy->shadow().shadowPlane->activeSelf());
+    const glm::vec3 shadow = copy->shadow().shadowPlane->transform().position();
     EXPECT_NEAR(shadow.y, copy->transform().position().y + 0.02f, 0.1f) << "on the ground under it";
     lookFrom(30);
-    EXPECT_FALSE(copy->shadowPlane->activeSelf());
+    EXPECT_FALSE(copy->shadow().shadowPlane->activeSelf());
     lookFrom(10);
-    EXPECT_TRUE(copy->shadowPlane->activeSelf());
+    EXPECT_TRUE(copy->shadow().shadowPlane->activeSelf());
 }
 
 }  // namespace

@@ -89,4 +89,30 @@ TEST_F(DamageReceiverTest, AnInactiveReceiverIgnoresHits) {
     EXPECT_TRUE(target->damage.empty());
 }
 
+// The target goes first (a vehicle blown up, a barrel gone) while a hit is held and the
+// receiver lives on: nothing reaches the freed target and nothing touches it.
+TEST_F(DamageReceiverTest, AReceiverOutlivingItsTargetDropsItsHits) {
+    struct Counted : engine::Component, IDestroyable {
+        int* hits = nullptr;
+        void ApplyDamage(float, int32_t) override { ++*hits; }
+        void ApplyHeal(float) override { ++*hits; }
+    };
+    int hits = 0;
+    engine::GameObject* barrel = app.world().Create("Barrel");
+    auto* barrelTarget = barrel->AddComponent<Counted>();
+    barrelTarget->hits = &hits;
+    auto* receiver = app.world().Create("Loose")->AddComponent<DamageReceiver>();
+    receiver->SetTarget(barrelTarget);
+    receiver->Damage(10, 1);
+    receiver->Damage(20, 1);  // held for the window's end
+    ASSERT_EQ(hits, 1);
+    engine::GameObject::Destroy(barrel);
+    app.Frame(kFrame);  // the barrel is freed at the frame's end
+    Run(0.5);           // the held hit comes due with no target
+    receiver->Damage(30, 2);
+    receiver->Heal(5);
+    Run(0.5);
+    EXPECT_EQ(hits, 1);
+}
+
 }  // namespace

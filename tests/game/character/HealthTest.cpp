@@ -7,6 +7,7 @@
 #include "engine/core/DebugLog.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIRoot.h"
+#include "game/character/Characters.h"
 #include "game/character/DamageReceiver.h"
 #include "net/client/NetworkView.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 // Client `attacker`'s character shoots client `victim`'s, as a bullet would.
 void Shoot(MatchHarness& h, int attacker, int victim, float damage) {
-    h.As(attacker, [&] { SeenBy(h, attacker, victim)->rootReceiver()->Damage(damage, Own(h, attacker)->viewId()); });
+    h.As(attacker, [&] { SeenBy(h, attacker, victim)->health().rootReceiver()->Damage(damage, Own(h, attacker)->viewId()); });
 }
 
 // A quiet spell longer than the receivers' gathering window.
@@ -37,15 +38,15 @@ protected:
 TEST_F(Health, DamageGoesThroughArmorAndEveryClientSeesTheResult) {
     Start(2);
     h.As(1, [&] { Own(h, 1)->view()->Rpc("UpdateHP_R", net::RpcTarget::All, uint8_t(100), uint8_t(30)); });
-    ASSERT_TRUE(h.StepUntil([&] { return AllSee(h, 1, [](auto& c) { return c.playerInfo.armor == 30; }); }));
+    ASSERT_TRUE(h.StepUntil([&] { return AllSee(h, 1, [](auto& c) { return c.health().playerInfo.armor == 30; }); }));
 
     Shoot(h, 0, 1, 20);
-    ASSERT_TRUE(h.StepUntil([&] { return AllSee(h, 1, [](auto& c) { return c.playerInfo.armor == 10; }); }));
-    EXPECT_EQ(SeenBy(h, 0, 1)->playerInfo.hp, 100);
+    ASSERT_TRUE(h.StepUntil([&] { return AllSee(h, 1, [](auto& c) { return c.health().playerInfo.armor == 10; }); }));
+    EXPECT_EQ(SeenBy(h, 0, 1)->health().playerInfo.hp, 100);
     Settle(h);
     Shoot(h, 0, 1, 40);
     ASSERT_TRUE(h.StepUntil([&] {
-        return AllSee(h, 1, [](auto& c) { return c.playerInfo.hp == 70 && c.playerInfo.armor == 0; });
+        return AllSee(h, 1, [](auto& c) { return c.health().playerInfo.hp == 70 && c.health().playerInfo.armor == 0; });
     }));
 }
 
@@ -69,13 +70,13 @@ TEST_F(Health, ADeathIsCreditedOnceOnEveryClientToTheKillerAndTheAssistant) {
         const CharacterMotor& killer = *SeenBy(h, i, 0);
         const CharacterMotor& assistant = *SeenBy(h, i, 2);
         const CharacterMotor& victim = *SeenBy(h, i, 1);
-        EXPECT_EQ(killer.fragsCount, 1);
-        EXPECT_EQ(killer.playerInfo.score, 10);
-        EXPECT_EQ(assistant.playerInfo.killAssistsCount, 1);
-        EXPECT_EQ(assistant.playerInfo.score, 5);
-        EXPECT_EQ(assistant.fragsCount, 0);
-        EXPECT_EQ(victim.playerInfo.deathCount, 1);
-        EXPECT_EQ(victim.LastKiller.get(), &killer);
+        EXPECT_EQ(killer.scoring().fragsCount, 1);
+        EXPECT_EQ(killer.scoring().score, 10);
+        EXPECT_EQ(assistant.scoring().killAssistsCount, 1);
+        EXPECT_EQ(assistant.scoring().score, 5);
+        EXPECT_EQ(assistant.scoring().fragsCount, 0);
+        EXPECT_EQ(victim.scoring().deathCount, 1);
+        EXPECT_EQ(victim.health().LastKiller.get(), &killer);
         EXPECT_EQ(Controller(h, i)->teamScores.TeamAScore, 15);
         EXPECT_EQ(Controller(h, i)->teamScores.TeamBScore, 0);
     }
@@ -89,9 +90,9 @@ TEST_F(Health, ADeathIsCreditedOnceOnEveryClientToTheKillerAndTheAssistant) {
     h.Run(1.5);
     EXPECT_TRUE(respawn->IsInteractable());
     h.As(1, [&] { respawn->Click(); });
-    ASSERT_TRUE(h.StepUntil([&] { return AllSee(h, 1, [](auto& c) { return c.playerInfo.hp == 100; }); }));
-    EXPECT_FALSE(SeenBy(h, 0, 1)->LastKiller);
-    EXPECT_TRUE(Own(h, 1)->damagers.empty());
+    ASSERT_TRUE(h.StepUntil([&] { return AllSee(h, 1, [](auto& c) { return c.health().playerInfo.hp == 100; }); }));
+    EXPECT_FALSE(SeenBy(h, 0, 1)->health().LastKiller);
+    EXPECT_TRUE(Own(h, 1)->health().damagers.empty());
     h.Step();
     EXPECT_FALSE(respawn->IsVisibleInHierarchy());
 }
@@ -99,14 +100,14 @@ TEST_F(Health, ADeathIsCreditedOnceOnEveryClientToTheKillerAndTheAssistant) {
 TEST_F(Health, KillingAPlayerWhoKilledYouThreeTimesIsRevengeOnce) {
     Start(2);
     int revenges = 0;
-    Own(h, 1)->Revenge.Subscribe([&](CharacterMotor* on) {
+    Own(h, 1)->scoring().Revenge.Subscribe([&](CharacterMotor* on) {
         EXPECT_EQ(on, SeenBy(h, 1, 0));
         ++revenges;
     });
     auto kill = [&](int killer, int victim) {
         Shoot(h, killer, victim, 150);
         ASSERT_TRUE(h.StepUntil([&] { return AllSee(h, victim, [](auto& c) { return !c.IsAlive(); }); }));
-        h.As(victim, [&] { Own(h, victim)->Respawn(); });
+        h.As(victim, [&] { Own(h, victim)->health().Respawn(); });
         ASSERT_TRUE(h.StepUntil([&] { return AllSee(h, victim, [](auto& c) { return c.IsAlive(); }); }));
         Settle(h);
     };
@@ -119,31 +120,31 @@ TEST_F(Health, KillingAPlayerWhoKilledYouThreeTimesIsRevengeOnce) {
     EXPECT_EQ(revenges, 1);
     kill(1, 0);
     EXPECT_EQ(revenges, 1) << "the count starts again";
-    EXPECT_EQ(SeenBy(h, 0, 1)->fragsCount, 3);
-    EXPECT_EQ(SeenBy(h, 1, 0)->playerInfo.deathCount, 3);
+    EXPECT_EQ(SeenBy(h, 0, 1)->scoring().fragsCount, 3);
+    EXPECT_EQ(SeenBy(h, 1, 0)->scoring().deathCount, 3);
 }
 
 TEST_F(Health, APeriodsEndResetsTheCountersAndPlayingAgainBringsTheDeadBack) {
     Start(2);
     Shoot(h, 0, 1, 150);
-    ASSERT_TRUE(h.StepUntil([&] { return AllSee(h, 0, [](auto& c) { return c.fragsCount == 1; }); }));
+    ASSERT_TRUE(h.StepUntil([&] { return AllSee(h, 0, [](auto& c) { return c.scoring().fragsCount == 1; }); }));
     for (int i = 0; i < 2; ++i) h.As(i, [&] { Controller(h, i)->MatchTimeEnded(); });
     h.Run(0.3);
-    EXPECT_EQ(SeenBy(h, 1, 0)->fragsCount, 1) << "the tables still show the period that ended";
+    EXPECT_EQ(SeenBy(h, 1, 0)->scoring().fragsCount, 1) << "the tables still show the period that ended";
     ASSERT_TRUE(h.StepUntil([&] {
-        return AllSee(h, 0, [](auto& c) { return c.fragsCount == 0 && c.playerInfo.score == 0; }) &&
-               AllSee(h, 1, [](auto& c) { return c.playerInfo.deathCount == 0; });
+        return AllSee(h, 0, [](auto& c) { return c.scoring().fragsCount == 0 && c.scoring().score == 0; }) &&
+               AllSee(h, 1, [](auto& c) { return c.scoring().deathCount == 0; });
     }));
     EXPECT_FALSE(SeenBy(h, 1, 1)->IsAlive());
     h.As(1, [&] { Controller(h, 1)->OnClickPlayAgain(); });
-    EXPECT_TRUE(h.StepUntil([&] { return AllSee(h, 1, [](auto& c) { return c.playerInfo.hp == 100; }); }));
+    EXPECT_TRUE(h.StepUntil([&] { return AllSee(h, 1, [](auto& c) { return c.health().playerInfo.hp == 100; }); }));
 }
 
 TEST_F(Health, TeamMatesCannotHurtEachOther) {
     Start(3);
     Shoot(h, 0, 2, 50);
     h.Run(1.0);
-    EXPECT_TRUE(AllSee(h, 2, [](auto& c) { return c.playerInfo.hp == 100; }));
+    EXPECT_TRUE(AllSee(h, 2, [](auto& c) { return c.health().playerInfo.hp == 100; }));
 }
 
 TEST_F(Health, DamageThatTheSenderCannotVouchForIsDropped) {
@@ -162,7 +163,7 @@ TEST_F(Health, DamageThatTheSenderCannotVouchForIsDropped) {
         victim->Rpc("DamageRPC", net::RpcRecipient::Player(victim->ownerActor()), int16_t(0), innocent);
     });
     h.Run(1.0);
-    EXPECT_TRUE(AllSee(h, 1, [](auto& c) { return c.playerInfo.hp == 100 && c.IsAlive(); }));
+    EXPECT_TRUE(AllSee(h, 1, [](auto& c) { return c.health().playerInfo.hp == 100 && c.IsAlive(); }));
     EXPECT_TRUE(h.client(1).app().log().Contains("is not the sender's"));
     EXPECT_TRUE(h.client(1).app().log().Contains("not positive"));
 
@@ -171,30 +172,30 @@ TEST_F(Health, DamageThatTheSenderCannotVouchForIsDropped) {
         net::NetworkView* victim = SeenBy(h, 0, 1)->view();
         victim->Rpc("DamageRPC", net::RpcRecipient::Player(victim->ownerActor()), int16_t(25), int32_t(0));
     });
-    EXPECT_TRUE(h.StepUntil([&] { return AllSee(h, 1, [](auto& c) { return c.playerInfo.hp == 75; }); }));
+    EXPECT_TRUE(h.StepUntil([&] { return AllSee(h, 1, [](auto& c) { return c.health().playerInfo.hp == 75; }); }));
 }
 
 TEST_F(Health, MedicineHealsOncePerCooldownAndNeverPastFull) {
     Start(2);
     CharacterMotor* me = Own(h, 1);
     me->supplies.medicine = 3;
-    h.As(1, [&] { me->rootReceiver()->Damage(70, 0); });  // a fall of its own: from nobody
-    ASSERT_TRUE(h.StepUntil([&] { return AllSee(h, 1, [](auto& c) { return c.playerInfo.hp == 30; }); }));
+    h.As(1, [&] { me->health().rootReceiver()->Damage(70, 0); });  // a fall of its own: from nobody
+    ASSERT_TRUE(h.StepUntil([&] { return AllSee(h, 1, [](auto& c) { return c.health().playerInfo.hp == 30; }); }));
 
-    h.As(1, [&] { me->ApplyMedicine(); });
+    h.As(1, [&] { me->health().ApplyMedicine(); });
     h.Run(1.0);
-    h.As(1, [&] { me->ApplyMedicine(); });  // within 2 s of the first: nothing
-    ASSERT_TRUE(h.StepUntil([&] { return AllSee(h, 1, [](auto& c) { return c.playerInfo.hp == 80; }); }));
+    h.As(1, [&] { me->health().ApplyMedicine(); });  // within 2 s of the first: nothing
+    ASSERT_TRUE(h.StepUntil([&] { return AllSee(h, 1, [](auto& c) { return c.health().playerInfo.hp == 80; }); }));
     h.Run(0.5);
     EXPECT_EQ(me->supplies.medicine, 2);
-    EXPECT_EQ(SeenBy(h, 0, 1)->playerInfo.hp, 80);
+    EXPECT_EQ(SeenBy(h, 0, 1)->health().playerInfo.hp, 80);
 
     h.Run(1.0);
-    h.As(1, [&] { me->ApplyMedicine(); });
-    ASSERT_TRUE(h.StepUntil([&] { return AllSee(h, 1, [](auto& c) { return c.playerInfo.hp == 100; }); }));
+    h.As(1, [&] { me->health().ApplyMedicine(); });
+    ASSERT_TRUE(h.StepUntil([&] { return AllSee(h, 1, [](auto& c) { return c.health().playerInfo.hp == 100; }); }));
     EXPECT_EQ(me->supplies.medicine, 1);
     h.Run(2.5);
-    h.As(1, [&] { me->ApplyMedicine(); });  // full: nothing used
+    h.As(1, [&] { me->health().ApplyMedicine(); });  // full: nothing used
     EXPECT_EQ(me->supplies.medicine, 1);
 }
 

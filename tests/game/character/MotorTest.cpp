@@ -8,6 +8,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "game/character/Characters.h"
 #include "game/character/CharacterHooks.h"
 #include "game/character/CharacterLayers.h"
 #include "game/input/GameInputController.h"
@@ -181,10 +182,10 @@ TEST_F(Motor, FullArmorLeavesAnArmorPickupInPlace) {
     };
     pickup(100);
     EXPECT_EQ(fired, 0);
-    EXPECT_EQ(me->playerInfo.armor, 100);
+    EXPECT_EQ(me->health().playerInfo.armor, 100);
     pickup(70);
     EXPECT_EQ(fired, 1);
-    EXPECT_EQ(me->playerInfo.armor, 100) << "50 more, up to the most it holds";
+    EXPECT_EQ(me->health().playerInfo.armor, 100) << "50 more, up to the most it holds";
 }
 
 }  // namespace

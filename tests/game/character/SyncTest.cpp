@@ -7,6 +7,7 @@
 
 #include "tests/support/CharacterScenario.h"
 #include "engine/core/App.h"
+#include "game/character/Characters.h"
 #include "game/character/DamageReceiver.h"
 
 using namespace game;
@@ -88,20 +89,20 @@ TEST(Sync, ALateJoinerGetsEachCharactersHealthAndScoreAtOnce) {
     ASSERT_TRUE(h.QuickMatch(0, GameMode::TeamFight));
     CharacterMotor* first = Own(h, 0);
     h.As(0, [&] {
-        first->rootReceiver()->Damage(30, 0);
+        first->health().rootReceiver()->Damage(30, 0);
         first->HandleFrag(nullptr);
     });
     h.Run(1.0);
-    ASSERT_EQ(first->playerInfo.hp, 70);
+    ASSERT_EQ(first->health().playerInfo.hp, 70);
 
     h.AddClient();
     ASSERT_TRUE(h.QuickMatch(1, GameMode::TeamFight));
     ASSERT_TRUE(h.StepUntil([&] {
         CharacterMotor* copy = SeenBy(h, 1, 0);
-        return copy && copy->playerInfo.hp == 70 && copy->fragsCount == 1 && copy->playerInfo.score == 10;
+        return copy && copy->health().playerInfo.hp == 70 && copy->scoring().fragsCount == 1 && copy->scoring().score == 10;
     }));
     // The newcomer's own character is whole everywhere, and nobody sent it a snapshot of itself.
-    EXPECT_TRUE(h.StepUntil([&] { return AllSee(h, 1, [](auto& c) { return c.playerInfo.hp == 100; }); }));
+    EXPECT_TRUE(h.StepUntil([&] { return AllSee(h, 1, [](auto& c) { return c.health().playerInfo.hp == 100; }); }));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "tests/support/CharacterScenario.h"
 #include "engine/core/App.h"
+#include "game/character/Characters.h"
 #include "game/input/GameInputController.h"
 
 using namespace game;
@@ -38,7 +39,7 @@ TEST(Script, TheStickLookAndHitCommandsPlayAMatchEndToEnd) {
                   {1.6, "look 200 0"}});
     h.Run(2.5);
     EXPECT_TRUE(h.client(0).errors().empty()) << h.client(0).errors()[0];
-    EXPECT_TRUE(AllSee(h, 1, [](auto& c) { return c.playerInfo.hp == 40; }));
+    EXPECT_TRUE(AllSee(h, 1, [](auto& c) { return c.health().playerInfo.hp == 40; }));
     GameInputController* input = nullptr;
     h.As(0, [&] { input = GameInputController::instance.get(); });
     EXPECT_NEAR(input->moveOffset.x, 200 * 320.0f / 1280, 1e-3);

@@ -185,7 +185,7 @@ void Kill(MatchHarness& h, int victimOwner) {
         if (!gc) continue;
         h.As(i, [&] {
             CharacterMotor* c = CharacterByViewId(gc, victim);
-            c->playerInfo.hp = 0;
+            c->health().playerInfo.hp = 0;
             gc->HandleSomePlayerKilled(c, 0, 0);
         });
     }

@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "game/character/Damager.h"
+#include "game/character/IDestroyable.h"
+#include "game/character/MyKiller.h"
+#include "game/character/PlayerInfo.h"
+
+namespace net {
+class NetworkView;
+}
+namespace game {
+
+class CharacterMotor;
+class DamageReceiver;
+
+// The character's hit points and armor, its death (killer, assistant, animation), the
+// medicine and the respawn. The owner of a character is the single writer of its health:
+// an attacker's client only proposes damage with "DamageRPC", and the owner answers
+// everyone with the result. It is the target of the character's damage receivers.
+class CharacterHealth : public engine::Component, public IDestroyable {
+public:
+    static constexpr double kMedicineCooldownSeconds = 2;
+    static constexpr int kMedicineHeal = 50;
+    static constexpr int kDeathAnimCounts = 3;
+
+    PlayerInfo playerInfo;
+    std::vector<Damager> damagers;    // owner: who hurt this character since its respawn
+    std::vector<MyKiller> myKillers;  // owner: who killed it, how often
+    engine::Ref<CharacterMotor> LastKiller;
+    uint8_t deathAnimIndex = 0;
+    double lastMedicineTime = -1e9;
+
+    engine::Event<CharacterMotor*> PlayerCrashed;  // death
+    engine::Event<CharacterMotor*> PlayerRespawned;
+    engine::Event<CharacterMotor*, int32_t> DamagedBySomeone;  // owner: each hit, with the attacker
+
+    void Awake() override;
+    void Start() override;
+
+    float HP() const { return float(playerInfo.hp); }
+    bool IsAlive() const { return playerInfo.IsAlive(); }
+    bool IsDestructed() const { return playerInfo.IsAlive(); }
+
+    void ApplyDamage(float val, int32_t fromWhom) override;  // on the attacker's client
+    void ApplyHeal(float val) override;                      // owner
+    void ApplyMedicine();                                    // owner, medicine button
+    void UpdateHP(uint8_t newHP);
+    void UpdateArmor(uint8_t newVal);
+    void Respawn();  // owner
+    void OnDie();
+    void OnRestartMatch();  // owner: the match starts again after the results
+    // The root hit receiver: healing on respawn goes through it as a heal would.
+    DamageReceiver* rootReceiver() const;
+
+private:
+    void RegisterCalls();
+    void OnDamageRpc(int16_t dmg, int32_t fromWhom);
+    bool DamageSenderAllowed(int16_t dmg, int32_t fromWhom, std::string& whyNot) const;
+    void OnDeathRpc(uint8_t hp, uint8_t armor, int32_t killer, int32_t assistant, uint8_t anim);
+    void OnRespawnRpc();
+    bool isMine() const;
+    int32_t viewId() const;
+
+    CharacterMotor* motor_ = nullptr;  // the hub on this same object
+    net::NetworkView* view_ = nullptr;
+};
+
+}  // namespace game
