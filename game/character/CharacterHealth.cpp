@@ -10,7 +10,6 @@
 #include "engine/core/Random.h"
 #include "engine/physics/CharacterController.h"
 #include "game/character/ArmorDamage.h"
-#include "game/character/CharacterHooks.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/CharacterScoring.h"
 #include "game/character/DamageReceiver.h"
@@ -50,7 +49,6 @@ void CharacterHealth::Start() {
     if (!isMine()) return;
     playerInfo.hp = playerInfo.max_hp;
     playerInfo.armor = 0;
-    if (auto& f = CharacterHooks::Get().showHealth) f(*motor_, playerInfo.hp, playerInfo.armor);
 }
 
 bool CharacterHealth::isMine() const { return !view_ || view_->isMine(); }
@@ -80,24 +78,18 @@ void CharacterHealth::RegisterCalls() {
             });
     v.OnRpc("UpdateHP_R2", Sender::Owner,
             [this](uint8_t hp, uint8_t armor, int32_t killer, int32_t assistant, uint8_t anim,
-                   std::vector<uint8_t> guns, uint8_t grenades, uint8_t meds) {
+                   std::vector<uint8_t> /*guns*/, uint8_t /*grenades*/, uint8_t /*meds*/) {
+                // The battle-royale loot it names is dropped once the weapons come.
                 OnDeathRpc(hp, armor, killer, assistant, anim);
-                if (auto& f = CharacterHooks::Get().dropLoot) f(*motor_, guns, grenades != 0, meds);
             });
     v.OnRpc("ApplyMedsR", Sender::Owner, [this]() {
-        CharacterHooks& hooks = CharacterHooks::Get();
-        if (hooks.healingEffect) hooks.healingEffect(*motor_);
         if (!isMine()) return;
-        if (hooks.playSound) hooks.playSound(*motor_, "meds");
         const int hp = std::min<int>(playerInfo.hp + kMedicineHeal, playerInfo.max_hp);
         view_->Rpc("UpdateHP_R", RpcTarget::All, uint8_t(hp), playerInfo.armor);
     });
     v.OnRpc("RespawnRPC", Sender::Owner, [this]() { OnRespawnRpc(); });
-    v.OnRpc("OutFromPauseModeRPC", Sender::Owner, [this]() {
-        CharacterHooks& hooks = CharacterHooks::Get();
-        if (hooks.respawnAnimation) hooks.respawnAnimation(*motor_);
-        if (hooks.onRespawnWeapons) hooks.onRespawnWeapons(*motor_);
-    });
+    // Out of the results pause: the weapons and the animation answer it once they exist.
+    v.OnRpc("OutFromPauseModeRPC", Sender::Owner, []() {});
 }
 
 // A shot names its shooter's view: only that view's controller may claim it. Damage from
@@ -124,8 +116,6 @@ bool CharacterHealth::DamageSenderAllowed(int16_t dmg, int32_t fromWhom, std::st
 }
 
 void CharacterHealth::ApplyDamage(float val, int32_t fromWhom) {
-    if (IsBattleRoyale())
-        if (auto& waiting = MatchHooks::Get().battleRoyaleLobbyWaiting; waiting && waiting()) return;
     if (motor_->team != TeamID::None)
         if (GameController* gc = GameController::instance.get())
             if (MatchPlayer* attacker = gc->GetPlayerByPVID(fromWhom); attacker && attacker->team == motor_->team) return;
@@ -161,8 +151,7 @@ void CharacterHealth::OnDamageRpc(int16_t dmg, int32_t fromWhom) {
             ++it->killsCount;
     }
     if (IsBattleRoyale()) {
-        CharacterHooks& hooks = CharacterHooks::Get();
-        std::vector<uint8_t> guns = hooks.droppedGuns ? hooks.droppedGuns(*motor_) : std::vector<uint8_t>{};
+        const std::vector<uint8_t> guns;  // the preview guns it drops come with the weapons
         view_->Rpc("UpdateHP_R2", RpcTarget::All, after.hp, after.armor, credit.killer, credit.assistant, anim, guns,
                    uint8_t(motor_->supplies.grenades > 3 ? 1 : 0), ClampByte(motor_->supplies.medicine));
     } else {
@@ -176,7 +165,6 @@ void CharacterHealth::OnDeathRpc(uint8_t hp, uint8_t armor, int32_t killer, int3
     UpdateArmor(armor);
     GameController* gc = GameController::instance.get();
     LastKiller = gc && killer != 0 ? dynamic_cast<CharacterMotor*>(gc->GetPlayerByPVID(killer)) : nullptr;
-    if (auto& f = CharacterHooks::Get().writeFragMsg) f(killer, viewId());
     if (gc) gc->HandleSomePlayerKilled(motor_, killer, assistant);
 }
 
@@ -184,35 +172,21 @@ void CharacterHealth::UpdateHP(uint8_t newHP) {
     const bool wasAlive = playerInfo.IsAlive();
     playerInfo.hp = newHP;
     if (wasAlive && newHP == 0) OnDie();
-    if (isMine())
-        if (auto& f = CharacterHooks::Get().showHealth) f(*motor_, playerInfo.hp, playerInfo.armor);
 }
 
 void CharacterHealth::UpdateArmor(uint8_t newVal) {
     playerInfo.armor = newVal;
-    if (isMine())
-        if (auto& f = CharacterHooks::Get().showHealth) f(*motor_, playerInfo.hp, playerInfo.armor);
 }
 
 void CharacterHealth::OnDie() {
-    CharacterHooks& hooks = CharacterHooks::Get();
-    if (motor_->isInCar) {
-        if (hooks.leaveVehicleLocally) hooks.leaveVehicleLocally(*motor_);
-        if (isMine() && hooks.switcherFootMode) hooks.switcherFootMode(*motor_);
-    }
-    if (hooks.stopShooting) hooks.stopShooting(*motor_);
+    motor_->ShootStopped.Invoke(motor_);
     if (isMine()) {
-        if (hooks.resetAmmo) hooks.resetAmmo(*motor_);
         motor_->moveNormalDir = {0, 0};
-        if (hooks.showFullBody) hooks.showFullBody(*motor_, true);
     } else if (motor_->characterController) {
         motor_->characterController->SetEnabled(false);
     }
-    if (hooks.deathAnimation) hooks.deathAnimation(*motor_, deathAnimIndex);
-    if (hooks.playSound) hooks.playSound(*motor_, fmt::format("death{}", app().random().Range(0, 3)));
     PlayerCrashed.Invoke(motor_);
     motor_->isNowShooting = false;
-    if (hooks.showNamePlate) hooks.showNamePlate(*motor_, false);
 }
 
 void CharacterHealth::ApplyHeal(float val) {
@@ -239,16 +213,10 @@ void CharacterHealth::Respawn() {
     if (!isMine() || !view_) return;
     damagers.clear();
     view_->Rpc("RespawnRPC", RpcTarget::All);
-    CharacterHooks& hooks = CharacterHooks::Get();
-    if (hooks.resetAmmo) hooks.resetAmmo(*motor_);
-    if (hooks.switcherOnRespawn) hooks.switcherOnRespawn(*motor_);
 }
 
 void CharacterHealth::OnRespawnRpc() {
-    CharacterHooks& hooks = CharacterHooks::Get();
-    if (!motor_->isInCar && hooks.showFullBody) hooks.showFullBody(*motor_, !isMine());
     LastKiller.reset();
-    if (hooks.respawnAnimation) hooks.respawnAnimation(*motor_);
     if (motor_->characterController) motor_->characterController->SetEnabled(true);
     if (isMine()) {
         ArenaScript* arena = ArenaScript::instance.get();
@@ -259,7 +227,6 @@ void CharacterHealth::OnRespawnRpc() {
         motor_->vertVelocity = 0;
         motor_->timeInAir = 0;
     }
-    if (hooks.onRespawnWeapons) hooks.onRespawnWeapons(*motor_);
     PlayerRespawned.Invoke(motor_);
     if (isMine()) {
         if (DamageReceiver* root = rootReceiver())
@@ -267,16 +234,12 @@ void CharacterHealth::OnRespawnRpc() {
         else
             ApplyHeal(playerInfo.max_hp);
     }
-    if (hooks.showNamePlate) hooks.showNamePlate(*motor_, true);
 }
 
 void CharacterHealth::OnRestartMatch() {
     if (!isMine() || !view_) return;
-    CharacterHooks& hooks = CharacterHooks::Get();
-    if (!motor_->isInCar && hooks.switcherLeavePause) hooks.switcherLeavePause(*motor_);
     view_->Rpc("OutFromPauseModeRPC", RpcTarget::All);
     Respawn();
-    if (hooks.onRestartWeapons) hooks.onRestartWeapons(*motor_);
 }
 
 }  // namespace game

@@ -5,7 +5,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/character/CharacterBlobShadow.h"
 #include "game/character/CharacterHealth.h"
-#include "game/character/CharacterHooks.h"
 #include "game/character/CharacterLayers.h"
 #include "game/character/CharacterScoring.h"
 #include "game/character/CharacterSync.h"
@@ -47,7 +46,6 @@ void CharacterMotor::Awake() {
 }
 
 void CharacterMotor::Start() {
-    if (auto& f = CharacterHooks::Get().hideWaitingPanel) f(*this);
     currentSpeed = SpeedValue;
     spawnPosition = transform().position();
     if (GameController* gc = GameController::instance.get()) {
@@ -86,36 +84,24 @@ void CharacterMotor::OnRestartMatch() { health_->OnRestartMatch(); }
 // The end of a period: everyone stops and poses; outside a battle royale our own
 // character goes back to its team's point and its counters start again.
 void CharacterMotor::OnMatchFinished() {
-    CharacterHooks& hooks = CharacterHooks::Get();
-    if (hooks.stopShooting) hooks.stopShooting(*this);
-    if (hooks.pausePose) hooks.pausePose(*this);
+    ShootStopped.Invoke(this);
     const GameMode mode = *MultiplayerController::gameType;
     if (!isMine() || mode == GameMode::BattleRoyalePvP || mode == GameMode::BattleRoyaleTeams) return;
-    if (isInCar && hooks.leaveVehicle) hooks.leaveVehicle(*this);
     ArenaScript* arena = ArenaScript::instance.get();
     if (engine::Transform* point = arena ? arena->GetRespawnPoint(team) : nullptr) MoveTo(point->position());
-    if (hooks.switcherOnMatchFinished) hooks.switcherOnMatchFinished(*this);
     Invoke([this] { scoring_->ResetFragsCount(); }, 0.5);
-}
-
-void CharacterMotor::SelectNextWeapon(int sign) {
-    if (auto& f = CharacterHooks::Get().selectNextWeapon) f(*this, sign);
-}
-
-void CharacterMotor::SelectWeapon(uint8_t weaponId) {
-    if (auto& f = CharacterHooks::Get().selectWeapon) f(*this, weaponId);
 }
 
 void CharacterMotor::StartShoot(float strength) {
     if (!IsAlive()) return;
     isNowShooting = true;
     lastShootTime = float(app().time().time);
-    if (auto& f = CharacterHooks::Get().startShoot) f(*this, strength);
+    ShootStarted.Invoke(this, strength);
 }
 
 void CharacterMotor::StopShooting() {
     isNowShooting = false;
-    if (auto& f = CharacterHooks::Get().stopShooting) f(*this);
+    ShootStopped.Invoke(this);
 }
 
 }  // namespace game

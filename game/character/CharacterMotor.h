@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/EventSubscriptions.h"
 #include "engine/core/Routine.h"
 #include "game/character/CharacterSupplies.h"
@@ -76,6 +77,11 @@ public:
     bool sittingAsPassenger = false;
     int32_t mySittingCarViewId = -1;
 
+    // ---- events (the weapons and the pickups answer them) ----
+    engine::Event<CharacterMotor*, float> ShootStarted;  // owner: the fire button, with its strength
+    engine::Event<CharacterMotor*> ShootStopped;         // released, dead, or the period ended
+    engine::Event<engine::Collider&> PickupTouched;      // consume the pickup behind this trigger here
+
     // ---- the parts ----
     CharacterHealth& health() const { return *health_; }
     CharacterScoring& scoring() const { return *scoring_; }
@@ -88,7 +94,6 @@ public:
     void Update() override;
     void OnDestroy() override;
     void OnTriggerEnter(engine::Collider& other) override;
-    void OnTriggerExit(engine::Collider& other) override;
 
     net::NetworkView* view() const { return view_; }
     int32_t viewId() const override;
@@ -117,8 +122,6 @@ public:
     void MoveTo(glm::vec3 position);
     void MoveTo(glm::vec3 position, glm::quat rotation);
     uint8_t GetRunAnimIndex() const;
-    void SelectNextWeapon(int sign);
-    void SelectWeapon(uint8_t weaponId);
     uint8_t GetWeaponIndex() const { return 0; }  // no weapons yet: every snapshot says 0
     void StartShoot(float strength);
     void StopShooting();

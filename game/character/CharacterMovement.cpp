@@ -6,7 +6,6 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "game/character/CharacterHealth.h"
-#include "game/character/CharacterHooks.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/CharacterSync.h"
 #include "game/character/JetPack.h"
@@ -79,7 +78,6 @@ engine::Routine CharacterMotor::JumpRoutine() {
     for (int i = 0; i < kJumpChecks; ++i) {
         if (IsGrounded()) {
             vertVelocity = jumpSpeed;
-            if (auto& f = CharacterHooks::Get().jumpAnimation) f(*this);
             co_return;
         }
         co_await engine::NextFrame();
@@ -155,26 +153,13 @@ void CharacterMotor::OnTriggerEnter(engine::Collider& other) {
     if (IsAlive()) PickUp(other);
 }
 
-void CharacterMotor::OnTriggerExit(engine::Collider& other) {
-    const std::string& tag = other.gameObject().tag();
-    const bool sensor = tag == "CarSensTrigger" || tag == "MotoSensTrigger" || tag == "HeliSensTrigger" ||
-                        tag == "HorseSensTrigger" || tag == "PlaneSensTrigger";
-    if (sensor && isMine())
-        if (auto& f = CharacterHooks::Get().vehicleSensor) f(*this, tag, false);
-}
-
 // The effects run on the owning client only; the pickup is consumed on every client that
-// sees the character touch it, so it disappears everywhere.
+// sees the character touch it, so it disappears everywhere. The vehicles' sensors and the
+// flag cases are theirs to answer once they come; the sounds come with the sound.
 void CharacterMotor::PickUp(engine::Collider& trigger) {
-    CharacterHooks& hooks = CharacterHooks::Get();
     const std::string& tag = trigger.gameObject().tag();
     const bool mine = isMine();
-    auto fire = [&] {
-        if (hooks.firePickup) hooks.firePickup(trigger);
-    };
-    auto ownSound = [&](const char* sound) {
-        if (mine && hooks.playSound) hooks.playSound(*this, sound);
-    };
+    auto fire = [&] { PickupTouched.Invoke(trigger); };
 
     if (tag == "JPFuel") {
         if (mine && myJetPack) myJetPack->AddFuel(10);
@@ -182,18 +167,14 @@ void CharacterMotor::PickUp(engine::Collider& trigger) {
         if (mine) {
             const PlayerInfo& playerInfo = health_->playerInfo;
             if (playerInfo.armor >= playerInfo.MaxArmor) return;  // full: the pickup stays
-            ownSound("armor");
             const uint8_t armor = uint8_t(std::min<float>(playerInfo.armor + kArmorPickup, playerInfo.MaxArmor));
             if (view_) view_->Rpc("UpdateHP_R", net::RpcTarget::All, playerInfo.hp, armor);
         }
         fire();
     } else if (tag == "LootGun") {
-        if (mine && hooks.onFoundGun) hooks.onFoundGun(*this, trigger);
-        ownSound("gun");
         fire();
     } else if (tag == "Meds") {
         if (mine) ++supplies.medicine;
-        ownSound("meds_pickup");
         fire();
     } else if (tag == "MissilesLoot") {
         if (mine) supplies.missiles += 5;
@@ -204,13 +185,6 @@ void CharacterMotor::PickUp(engine::Collider& trigger) {
     } else if (tag == "GrenadesLoot") {
         if (mine) supplies.grenades += 3;
         fire();
-        if (hooks.playSound) hooks.playSound(*this, "grenades_pickup");
-    } else if (tag == "CarSensTrigger" || tag == "MotoSensTrigger" || tag == "HeliSensTrigger" ||
-               tag == "HorseSensTrigger" || tag == "PlaneSensTrigger") {
-        if (mine && hooks.vehicleSensor) hooks.vehicleSensor(*this, tag, true);
-    } else if (tag == "CaseA" || tag == "CaseB") {
-        const bool other = (tag == "CaseA" && team == TeamID::TeamB) || (tag == "CaseB" && team == TeamID::TeamA);
-        if (mine && other && hooks.touchCase) hooks.touchCase(*this, tag);
     }
 }
 

@@ -6,7 +6,6 @@
 #include "game/character/CharacterHealth.h"
 #include "game/character/CharacterMotor.h"
 #include "game/match/GameController.h"
-#include "game/match/MatchHooks.h"
 #include "net/client/NetworkView.h"
 
 namespace game {
@@ -30,7 +29,6 @@ void CharacterScoring::Awake() {
                      killAssistsCount = assists;
                      deathCount = deaths;
                      score = points;
-                     if (auto& f = MatchHooks::Get().refreshFragsDisplay) f();
                      PropsUpdated->Invoke(motor_);
                  });
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/App.h"
-#include "game/character/CharacterHooks.h"
 #include "game/character/CharacterHealth.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/CharacterScoring.h"
@@ -79,28 +78,26 @@ void CharacterSync::RegisterCalls() {
                 ApplySnapshot(hp, armor, frags, score, weapon);
             });
     v.OnRpc("UpdStOnNew1", Sender::Owner,
-            [this](uint8_t hp, uint8_t armor, uint8_t frags, int16_t score, uint8_t weapon, int32_t objectId,
-                   glm::vec3 hitPoint) {
+            [this](uint8_t hp, uint8_t armor, uint8_t frags, int16_t score, uint8_t weapon, int32_t /*objectId*/,
+                   glm::vec3 /*hitPoint*/) {
+                // The object the character holds is the sandbox's to restore, once it comes.
                 ApplySnapshot(hp, armor, frags, score, weapon);
-                if (auto& f = CharacterHooks::Get().updStateOnNew) f(*motor_, objectId, hitPoint);
             });
     v.OnRpc("UpdStOnNew2", Sender::Owner,
-            [this](uint8_t hp, uint8_t armor, uint8_t frags, int16_t score, int32_t vehicleId, uint8_t passenger,
-                   uint8_t weapon) {
+            [this](uint8_t hp, uint8_t armor, uint8_t frags, int16_t score, int32_t /*vehicleId*/,
+                   uint8_t /*passenger*/, uint8_t weapon) {
+                // The seat it names is the vehicles' to take, once they answer it.
                 ApplySnapshot(hp, armor, frags, score, weapon);
-                CharacterHooks& hooks = CharacterHooks::Get();
-                if (hooks.seat && (passenger == 1 || vehicleId != -1)) hooks.seat(*motor_, vehicleId, passenger == 1);
-                if (hp == 0 && hooks.deathAnimation) hooks.deathAnimation(*motor_, motor_->health().deathAnimIndex);
             });
 }
 
-void CharacterSync::ApplySnapshot(uint8_t hp, uint8_t armor, uint8_t frags, int16_t score, uint8_t weapon) {
+// The weapon in hand it names is the weapons' to show, once they come.
+void CharacterSync::ApplySnapshot(uint8_t hp, uint8_t armor, uint8_t frags, int16_t score, uint8_t /*weapon*/) {
     CharacterHealth& health = motor_->health();
     health.playerInfo.hp = hp;
     health.playerInfo.armor = armor;
     motor_->scoring().score = score;
     motor_->scoring().fragsCount = frags;
-    motor_->SelectWeapon(weapon);
 }
 
 void CharacterSync::OnNewPlayerEnteredRoom(const net::PlayerInfo& newPlayer) {
@@ -110,11 +107,8 @@ void CharacterSync::OnNewPlayerEnteredRoom(const net::PlayerInfo& newPlayer) {
     const uint8_t fragsCount = motor_->scoring().fragsCount;
     const int16_t score = int16_t(std::clamp(motor_->scoring().score, -32768, 32767));
     const uint8_t weapon = motor_->GetWeaponIndex();
-    int32_t objectId = 0;
-    glm::vec3 hitPoint{0};
-    if (auto& selected = CharacterHooks::Get().selectedObject; selected && selected(*motor_, objectId, hitPoint)) {
-        view_->Rpc("UpdStOnNew1", to, playerInfo.hp, playerInfo.armor, fragsCount, score, weapon, objectId, hitPoint);
-    } else if (!motor_->isInCar) {
+    // A held sandbox object ("UpdStOnNew1") comes with the sandbox.
+    if (!motor_->isInCar) {
         view_->Rpc("UpdStOnNew0", to, playerInfo.hp, playerInfo.armor, fragsCount, score, weapon);
     } else {
         view_->Rpc("UpdStOnNew2", to, playerInfo.hp, playerInfo.armor, fragsCount, score, motor_->mySittingCarViewId,

@@ -11,7 +11,6 @@
 #include "engine/ui/UIRoot.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
-#include "game/input/InputHooks.h"
 #include "game/input/JoystickController.h"
 #include "game/match/GameController.h"
 
@@ -178,26 +177,20 @@ void GameInputController::OnJumpBtn() {
     if (CharacterMotor* p = OurPlayer()) p->Jump();
 }
 
-namespace {
-void OnPlayer(CharacterMotor* p, const InputHooks::Of& hook) {
-    if (p && hook) hook(*p);
-}
-void Call(const std::function<void()>& hook) {
-    if (hook) hook();
-}
-}  // namespace
-
-void GameInputController::GrenadeThrowBtnClick() { OnPlayer(OurPlayer(), InputHooks::Get().throwGrenade); }
-void GameInputController::SmokeGrenadeThrowBtnClick() { OnPlayer(OurPlayer(), InputHooks::Get().throwSmokeGrenade); }
-void GameInputController::MolotovThrowBtnClick() { OnPlayer(OurPlayer(), InputHooks::Get().throwMolotov); }
-void GameInputController::ReloadBtnClick() { OnPlayer(OurPlayer(), InputHooks::Get().reload); }
-void GameInputController::OnInvObjInteractBtn() { OnPlayer(OurPlayer(), InputHooks::Get().interactWithItemInFront); }
-void GameInputController::EnterCarBtnClick() { Call(InputHooks::Get().enterCar); }
-void GameInputController::LeaveCarBtnClick() { Call(InputHooks::Get().getOutFromCar); }
-void GameInputController::EnterSniperModeBtnClick() { Call(InputHooks::Get().toggleSniperMode); }
-void GameInputController::SwitchToSniperMode() { Call(InputHooks::Get().switchCameraToSniperMode); }
-void GameInputController::OnToggleCamerasBtnTap() { Call(InputHooks::Get().toggleCameras); }
-void GameInputController::ChangeCameraType() { Call(InputHooks::Get().changeCameraType); }
+// The buttons of the parts that come later do nothing until their part answers them: the
+// weapons (throws, reload, the sniper scope), the sandbox (interact), the vehicles (get in
+// and out) and the cameras (switching).
+void GameInputController::GrenadeThrowBtnClick() {}
+void GameInputController::SmokeGrenadeThrowBtnClick() {}
+void GameInputController::MolotovThrowBtnClick() {}
+void GameInputController::ReloadBtnClick() {}
+void GameInputController::OnInvObjInteractBtn() {}
+void GameInputController::EnterCarBtnClick() {}
+void GameInputController::LeaveCarBtnClick() {}
+void GameInputController::EnterSniperModeBtnClick() {}
+void GameInputController::SwitchToSniperMode() {}
+void GameInputController::OnToggleCamerasBtnTap() {}
+void GameInputController::ChangeCameraType() {}
 
 void GameInputController::ApplyMedicine() {
     if (CharacterMotor* p = OurPlayer()) p->health().ApplyMedicine();
@@ -277,13 +270,7 @@ void GameInputController::DesktopButtons(engine::Input& input) {
     if (input.GetKeyDown(KeyCode::Space)) OnJumpBtn();
     if (input.GetKeyDown(KeyCode::R)) ReloadBtnClick();
     if (input.GetKeyDown(KeyCode::E)) OnInvObjInteractBtn();
-    if (input.GetKeyDown(KeyCode::Escape)) Call(InputHooks::Get().pause);
-    CharacterMotor* p = OurPlayer();
-    if (!p) return;
-    for (int i = 0; i < 9; ++i)
-        if (input.GetKeyDown(KeyCode(int(KeyCode::Alpha1) + i))) p->SelectWeapon(uint8_t(i));
-    const float wheel = input.mouseScrollDelta().y;
-    if (wheel != 0) p->SelectNextWeapon(wheel > 0 ? 1 : -1);
+    // Esc belongs to the client (leave the match); 1–9 and the wheel to the weapons.
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/core/SceneManager.h"
 #include "game/match/ArenaScript.h"
 #include "game/match/MatchHooks.h"
+#include "game/util/UnsetHook.h"
 #include "game/match/MultiplayerController.h"
 #include "game/match/PlayerLimits.h"
 #include "game/match/RoomProps.h"
@@ -47,7 +48,6 @@ void GameController::Awake() {
     // Only the master decides scores and battle-royale results; anyone else's word is dropped.
     view_->OnRpc("SyncTeamScoreR", Sender::MasterClient, [this](int16_t a, int16_t b) {
         teamScores = {a, b};
-        if (auto& f = MatchHooks::Get().refreshFragsDisplay) f();
     });
     // A scoring client asks the master to add, so two kills at once never lose a point.
     view_->OnRpc("AddTeamScoreR", Sender::Anyone, [this](int16_t score, uint8_t team) {
@@ -108,10 +108,12 @@ engine::Routine GameController::StartTimeRoutine() {
 engine::Routine GameController::StartMatchRoutine() {
     teamScores = {};
     co_await engine::WaitFrames(2);
-    if (auto& show = MatchHooks::Get().showTeamJoiningPanel)
+    if (auto& show = MatchHooks::Get().showTeamJoiningPanel) {
         show();
-    else
+    } else {
+        LogUnsetHook("showTeamJoiningPanel");
         JoinTeamWithoutPanel();
+    }
     if (Mode() == GameMode::TeamFight || Mode() == GameMode::PvP) {
         CheckMatchEndTime();
         InvokeRepeating([this] { CheckMatchEndTime(); }, 0.3, 0.3);
@@ -131,11 +133,7 @@ void GameController::JoinTeamWithoutPanel() {
 }
 
 void GameController::OnCompletelyConnected() {
-    if (!OurPlayer) {
-        CreateOurPlayer();
-        if (auto& f = MatchHooks::Get().hideConnectionPanel) f();
-    }
-    if (auto& f = MatchHooks::Get().logGameMode) f(Mode());
+    if (!OurPlayer) CreateOurPlayer();
 }
 
 void GameController::CreateOurPlayer() {
@@ -158,6 +156,8 @@ void GameController::CreateOurPlayer() {
     glm::quat rot = point ? point->rotation() : glm::quat(1, 0, 0, 0);
 
     MatchHooks& hooks = MatchHooks::Get();
+    if (!hooks.selectedCharacter) LogUnsetHook("selectedCharacter");
+    if (!hooks.randomSkinIndex) LogUnsetHook("randomSkinIndex");
     std::string character = hooks.selectedCharacter ? hooks.selectedCharacter() : "";
     uint8_t skin = hooks.randomSkinIndex ? hooks.randomSkinIndex(character) : 0;
     net::NetSession* s = Session();
@@ -173,7 +173,10 @@ void GameController::CreateOurPlayer() {
         app().log().Error("CreateOurPlayer: template " + character + " has no character");
         return;
     }
-    if (hooks.playerName) s->client().SetNickName(hooks.playerName());
+    if (hooks.playerName)
+        s->client().SetNickName(hooks.playerName());
+    else
+        LogUnsetHook("playerName");
     OurPlayerCreated->Invoke(OurPlayer);
 }
 
@@ -205,7 +208,6 @@ void GameController::HandleSomePlayerKilled(MatchPlayer* player, int32_t killeri
     }
     PlayerKilled->Invoke(player);
     CheckBattleRoyaleAlive();
-    if (auto& f = MatchHooks::Get().refreshFragsDisplay) f();
 }
 
 void GameController::AddTeamScore(int score, TeamID team) {
@@ -228,7 +230,6 @@ void GameController::SyncTeamScore() {
 
 void GameController::CheckBattleRoyaleAlive() {
     if (!IsMaster() || battleRoyaleMatchFinished) return;
-    if (auto& waiting = MatchHooks::Get().battleRoyaleLobbyWaiting; waiting && waiting()) return;
     GameMode mode = Mode();
     if (mode == GameMode::BattleRoyalePvP) {
         MatchPlayer* alive = nullptr;
@@ -303,14 +304,12 @@ void GameController::CheckMatchEndTime() {
 }
 
 void GameController::MatchTimeEnded() {
-    if (auto& f = MatchHooks::Get().showInterstitial) f();
     MatchFinished->Invoke();
     teamScores = {};
     if (Mode() == GameMode::TeamFight && IsMaster()) SyncTeamScore();
 }
 
 void GameController::OnClickPlayAgain() {
-    if (auto& f = MatchHooks::Get().onContinueGame) f();
     if (OurPlayer) OurPlayer->OnRestartMatch();
     ContinueMatch->Invoke();
 }
@@ -340,6 +339,7 @@ MatchPlayer* GameController::GetPlayerByPVID(int32_t viewId) const {
 glm::vec4 GameController::GetTeamColor(TeamID team) const {
     if (team == TeamID::None) return {1, 0, 0, 1};
     if (auto& f = MatchHooks::Get().teamColor) return f(team == TeamID::TeamA ? TeamID::TeamA : TeamID::TeamB);
+    LogUnsetHook("teamColor");
     return team == TeamID::TeamA ? glm::vec4(0.2f, 0.4f, 1, 1) : glm::vec4(1, 0.5f, 0.1f, 1);
 }
 

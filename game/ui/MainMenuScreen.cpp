@@ -16,7 +16,6 @@
 #include "game/ui/ApplicationVersion.h"
 #include "game/ui/GameConnectionScreen.h"
 #include "game/ui/MenuCharacter.h"
-#include "game/ui/MenuHooks.h"
 #include "game/ui/MenuWidgets.h"
 #include "game/ui/PlayerNameRules.h"
 #include "game/ui/ScreenManager.h"
@@ -29,14 +28,6 @@ using MenuWidgets::AddButton;
 using MenuWidgets::AddLabel;
 using MenuWidgets::Localize;
 using engine::UILayout;
-
-namespace {
-
-void RunHook(const std::function<void()>& hook) {
-    if (hook) hook();
-}
-
-}  // namespace
 
 void MainMenuScreen::Awake() { Build(); }
 
@@ -144,7 +135,6 @@ void MainMenuScreen::OnEndNameInputEdit() {
     }
     StorePlayerName(typed);
     playerNameInput->SetText(typed);
-    RunHook(MenuHooks::Get().takeProgressSnapshot);
 }
 
 void MainMenuScreen::OnShow() {
@@ -152,7 +142,6 @@ void MainMenuScreen::OnShow() {
     CreateMenuPlayer();
     MoveMenuCamera(CameraPosForThisScreen);
     if (whiteBorder) whiteBorder->SetVisible(false);
-    if (auto& log = MenuHooks::Get().logCurrencyBalance) log(LocalStore::currencyBalance());
     // Screens that are not built yet have no button to lead to them.
     if (shopButton_) shopButton_->SetVisible(manager() && manager()->shopScreen);
 }
@@ -162,11 +151,8 @@ void MainMenuScreen::OnHide() {
     if (ScreenManager* m = manager(); m && m->cam) m->cam->transform().SetParent(nullptr);
 }
 
+// Until the shop stands the selected character here, a greybox stand-in does.
 void MainMenuScreen::CreateMenuPlayer() {
-    if (auto& create = MenuHooks::Get().createMenuPlayer) {
-        create();
-        return;
-    }
     if (!menuPlayer_) menuPlayer_ = CreateGreyboxMenuCharacter(gameObject().world(), {0, 0, 0}, 180);
 }
 
@@ -177,12 +163,10 @@ void MainMenuScreen::OnCloseGameBtn() { app().Quit(); }
 void MainMenuScreen::OnCancelClosingGameBtn() { CloseGameWindow->SetVisible(false); }
 
 void MainMenuScreen::OnShopBtnClick() {
-    RunHook(MenuHooks::Get().showInterstitial);
     if (ScreenManager* m = manager()) m->ShowScreen(m->shopScreen);
 }
 
 void MainMenuScreen::OnServersBtnClick() {
-    RunHook(MenuHooks::Get().showInterstitial);
     *MultiplayerController::gameType = GameMode::TeamFight;
     if (ScreenManager* m = manager()) m->ShowScreen(m->gameConnectionScreen);
 }
@@ -191,7 +175,6 @@ void MainMenuScreen::QuickMatch(GameMode mode) {
     ScreenManager* m = manager();
     // A second tap while the first is still connecting would join a second room.
     if (m && m->loadingShown()) return;
-    RunHook(MenuHooks::Get().showInterstitial);
     autoJoinGameAfterConnection = true;
     if (m) m->ShowLoading(true);
     *MultiplayerController::gameType = mode;

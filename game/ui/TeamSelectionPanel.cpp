@@ -124,8 +124,6 @@ void TeamSelectionPanel::JoinToTeam(TeamID team) {
     countdownRunning_ = false;
     gameObject().SetActive(false);
     if (MultiplayerController* mc = MultiplayerController::instance.get()) mc->JoinToTeam(team);
-    if (Mode() == GameMode::PvP || Mode() == GameMode::TeamFight)
-        if (auto& f = MatchHooks::Get().showMainHud) f();
 }
 
 void TeamSelectionPanel::ShowTeamPlayers() {
@@ -144,7 +142,6 @@ void TeamSelectionPanel::RestartList() {
 }
 
 engine::Routine TeamSelectionPanel::ShowCrt() {
-    if (auto& f = MatchHooks::Get().hideMainHud) f();
     co_await engine::WaitSeconds(0.3);
     TeamAPlayersScrollContent->RemoveAllChildren();
     TeamBPlayersScrollContent->RemoveAllChildren();

@@ -9,7 +9,6 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/character/Characters.h"
-#include "game/character/CharacterHooks.h"
 #include "game/character/CharacterLayers.h"
 #include "game/input/GameInputController.h"
 #include "game/input/JoystickController.h"
@@ -163,7 +162,7 @@ TEST_F(Motor, HalfAStickWalksAtHalfSpeed) {
 
 TEST_F(Motor, FullArmorLeavesAnArmorPickupInPlace) {
     int fired = 0;
-    h.As(0, [&] { CharacterHooks::Get().firePickup = [&](engine::Collider&) { ++fired; }; });
+    me->PickupTouched.Subscribe([&](engine::Collider&) { ++fired; });
     auto pickup = [&](uint8_t armor) {
         h.As(0, [&] { me->view()->Rpc("UpdateHP_R", net::RpcTarget::All, uint8_t(100), armor); });
         h.Step();

@@ -11,7 +11,6 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UIView.h"
-#include "game/character/CharacterHooks.h"
 #include "game/character/CharacterMotor.h"
 #include "game/input/GameInputController.h"
 #include "game/input/InputHudPanel.h"
@@ -46,8 +45,8 @@ protected:
     void SetUp() override {
         player = app.world().Create("Player")->AddComponent<CharacterMotor>();
         Build();
-        CharacterHooks::Get().startShoot = [this](CharacterMotor&, float) { ++shots; };
-        CharacterHooks::Get().stopShooting = [this](CharacterMotor&) { ++stops; };
+        player->ShootStarted.Subscribe([this](CharacterMotor*, float) { ++shots; });
+        player->ShootStopped.Subscribe([this](CharacterMotor*) { ++stops; });
         app.Frame(kFrame);
     }
     void TearDown() override {
