@@ -7,6 +7,8 @@
 
 #include "engine/core/Random.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kWobbleSeconds = 0.35f;  // a new wobble offset this often
@@ -58,3 +60,5 @@ glm::vec3 BotAim::Step(glm::vec3 eye, glm::vec3 targetPoint, float dt, double no
 bool BotAim::CanFire(double now) const {
     return target_ != 0 && now >= reactAt_ && lastError_ <= tuning_.fireConeDegrees;
 }
+
+}  // namespace game

@@ -7,6 +7,9 @@ namespace engine {
 class Random;
 }
 
+namespace game {
+
+
 // How a bot's aim follows a target the way a person's does: a new target is noticed only
 // after a reaction time, the aim then swings toward it at a limited turn rate, and it
 // wobbles round the target by a spread that never quite settles. The bot fires once its
@@ -46,3 +49,5 @@ private:
     float wobbleClock_ = 0;
     float lastError_ = 180;
 };
+
+}  // namespace game

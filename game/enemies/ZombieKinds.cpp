@@ -11,6 +11,8 @@
 #include "engine/core/DebugLog.h"
 #include "engine/util/ContentPath.h"
 
+namespace game {
+
 namespace ZombieKinds {
 
 namespace {
@@ -148,3 +150,5 @@ const ZombieKind* Find(const std::string& name) {
 }
 
 }  // namespace ZombieKinds
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+namespace game {
+
 // What makes one zombie template: its name (the template's, spawned by name), hit points,
 // strike and reach, pace, size and greybox colour, and the names of its sounds. From
 // content/tuning/zombies.json, in template order (the order of a wave's weights).
@@ -36,3 +38,5 @@ const std::vector<ZombieKind>& Get();
 const ZombieKind* Find(const std::string& name);
 
 }  // namespace ZombieKinds
+
+}  // namespace game

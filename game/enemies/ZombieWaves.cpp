@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace game {
+
 namespace ZombieWaves {
 
 std::vector<Wave> Defaults() { return std::vector<Wave>(12); }
@@ -35,3 +37,5 @@ int PickTemplate(const std::vector<float>& weights, float r, int templateCount) 
 }
 
 }  // namespace ZombieWaves
+
+}  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+namespace game {
+
 // The clock of zombie survival: waves one after another by server time since the start
 // time ("zstarttime"), each with its own mix of zombie kinds. The last wave never ends.
 struct Wave {
@@ -29,3 +31,5 @@ int NextBegun(const std::vector<Wave>& waves, int current, double elapsedSeconds
 int PickTemplate(const std::vector<float>& weights, float r, int templateCount);
 
 }  // namespace ZombieWaves
+
+}  // namespace game

@@ -5,6 +5,8 @@
 
 namespace {
 
+using namespace game;
+
 // A bot at the origin, a target 20 m off to its side: how long until it may fire, and how
 // close its shots go.
 TEST(BotAim, ReactsLateTurnsAtAHumanPaceAndMissesByASpread) {

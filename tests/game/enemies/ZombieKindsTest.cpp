@@ -4,6 +4,8 @@
 
 namespace {
 
+using namespace game;
+
 TEST(ZombieKinds, ContentHasFourDistinctKindsInWaveOrder) {
     const std::vector<ZombieKind>& kinds = ZombieKinds::Get();
     ASSERT_EQ(kinds.size(), 4u);

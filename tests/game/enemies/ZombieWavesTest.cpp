@@ -4,6 +4,8 @@
 
 namespace {
 
+using namespace game;
+
 TEST(ZombieWaves, DefaultClockBeginsWaveOneAt40AndTheLastNeverEnds) {
     const std::vector<Wave> waves = ZombieWaves::Defaults();
     ASSERT_EQ(waves.size(), 12u);
