@@ -16,6 +16,8 @@ public:
     NavBuildResult LoadOrBuild(const std::string& name, const NavGeometry& geometry,
                                const NavMeshSettings& settings);
     std::filesystem::path PathFor(const std::string& name) const;
+    // An empty folder keeps meshes in memory only.
+    static void ClearMemory();
 
 private:
     std::filesystem::path folder_;

@@ -7,6 +7,7 @@ void InstallClientParts(GameClient& client) {
     InstallScreensPart(client);
     InstallCharacterPart(client);
     InstallKeysPart(client);
+    InstallEnemiesPart(client);
 }
 
 }  // namespace game

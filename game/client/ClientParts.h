@@ -21,4 +21,7 @@ void InstallCharacterPart(GameClient& client);
 // Esc in a match goes back to the menu.
 void InstallKeysPart(GameClient& client);
 
+// Navigation, the zombie templates, the zombie waves of zombie survival, their report keys.
+void InstallEnemiesPart(GameClient& client);
+
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "game/client/GameClient.h"
+#include "game/enemies/ZombieTemplates.h"
 
 #include "game/client/ClientParts.h"
 
@@ -96,7 +97,7 @@ void GameClient::RegisterTemplates() {
         if (!dm) return false;
         for (const auto& id : dm->CharacterTemplateNames())
             if (id == name) return true;
-        return false;
+        return IsZombieTemplate(name);
     });
 }
 

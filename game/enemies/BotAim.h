@@ -9,7 +9,6 @@ class Random;
 
 namespace game {
 
-
 // How a bot's aim follows a target the way a person's does: a new target is noticed only
 // after a reaction time, the aim then swings toward it at a limited turn rate, and it
 // wobbles round the target by a spread that never quite settles. The bot fires once its

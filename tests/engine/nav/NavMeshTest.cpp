@@ -150,12 +150,14 @@ TEST_F(NavTest, CacheRebuildsWhenTheMapChangesAndSurvivesADamagedFile) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("navcache-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
+    NavMeshCache::ClearMemory();
     NavMeshCache cache(folder);
     NavGeometry geometry = NavGeometry::FromStaticGeometry(app_.world());
 
     NavBuildResult first = cache.LoadOrBuild("Warehouse", geometry, {});
     ASSERT_TRUE(first.mesh) << first.error;
     EXPECT_FALSE(first.fromCache);
+    NavMeshCache::ClearMemory();  // from the file this time
     NavBuildResult second = cache.LoadOrBuild("Warehouse", geometry, {});
     ASSERT_TRUE(second.mesh);
     EXPECT_TRUE(second.fromCache);
@@ -178,12 +180,19 @@ TEST_F(NavTest, CacheRebuildsWhenTheMapChangesAndSurvivesADamagedFile) {
         f.seekp(200);
         f.put('\x7f');
     }
+    NavMeshCache::ClearMemory();  // a new process, reading the damaged file
     NavBuildResult repaired = cache.LoadOrBuild("Warehouse", changed, {.agentRadius = 0.6f});
     ASSERT_TRUE(repaired.mesh);
     EXPECT_FALSE(repaired.fromCache);
     EXPECT_NE(repaired.cacheWarning.find("damaged"), std::string::npos) << repaired.cacheWarning;
     EXPECT_TRUE(cache.LoadOrBuild("Warehouse", changed, {.agentRadius = 0.6f}).fromCache);
     EXPECT_EQ(cache.PathFor("../evil name").filename(), "___evil_name.navmesh");
+    // Without a folder: memory only, and the same process reads it back from there.
+    NavMeshCache memoryOnly{{}};
+    EXPECT_FALSE(memoryOnly.LoadOrBuild("Open", geometry, {.cellSize = 0.25f}).fromCache);
+    NavBuildResult again = memoryOnly.LoadOrBuild("Open", geometry, {.cellSize = 0.25f});
+    EXPECT_TRUE(again.fromCache);
+    EXPECT_TRUE(again.cacheWarning.empty()) << again.cacheWarning;
     std::filesystem::remove_all(folder);
 }
 
