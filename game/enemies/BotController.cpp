@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "game/character/CharacterHealth.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
 #include "game/character/DamageReceiver.h"
@@ -153,7 +154,7 @@ void BotController::DamageTarget() {
     CharacterMotor* target = targetPlayer.get();
     if (!isMine() || !target || !target->IsAlive()) return;
     if (SquaredDistance(target->transform().position(), transform().position()) > attackDist * attackDist) return;
-    if (DamageReceiver* receiver = target->rootReceiver()) receiver->Damage(damagePerAttack, 0);
+    if (DamageReceiver* receiver = target->health().rootReceiver()) receiver->Damage(damagePerAttack, 0);
 }
 
 void BotController::ApplyDamage(float val, int32_t) {
