@@ -6,7 +6,7 @@
 namespace game {
 
 void SpawnCameraSwitch::Awake() {
-    subscription_ = GameController::OurPlayerCreated->Subscribe([this](MatchPlayer*) {
+    subscription_ = GameController::OurPlayerCreated->Subscribe([this](const PlayerRef&) {
         if (TPSCamera* tps = GetComponent<TPSCamera>()) tps->Enable();
     });
 }

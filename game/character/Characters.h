@@ -17,7 +17,7 @@ namespace game {
 inline CharacterMotor* AsCharacter(MatchPlayer* player) { return dynamic_cast<CharacterMotor*>(player); }
 
 // Our own character in the current match, or nullptr.
-inline CharacterMotor* OurCharacter(const GameController* gc) { return gc ? AsCharacter(gc->OurPlayer) : nullptr; }
+inline CharacterMotor* OurCharacter(const GameController* gc) { return gc ? AsCharacter(gc->OurPlayer.get()) : nullptr; }
 inline CharacterMotor* OurCharacter() { return OurCharacter(GameController::instance.get()); }
 
 // Every character of the room, ours included, in start order.
@@ -25,8 +25,8 @@ inline std::vector<CharacterMotor*> RoomCharacters(const GameController* gc) {
     std::vector<CharacterMotor*> out;
     if (!gc) return out;
     out.reserve(gc->OtherPlayers.size());
-    for (MatchPlayer* p : gc->OtherPlayers)
-        if (CharacterMotor* c = AsCharacter(p)) out.push_back(c);
+    for (const PlayerRef& p : gc->OtherPlayers)
+        if (CharacterMotor* c = AsCharacter(p.get())) out.push_back(c);
     return out;
 }
 

@@ -34,7 +34,7 @@ void GameInputController::Start() {
     if (engine::Toggle* t = autoshootToggle.get()) t->SetIsOnWithoutNotify(autoshootEnabled_);
     if (engine::UIElement* b = shootNormalBtn.get()) b->SetVisible(!autoshootEnabled_);
     events_.Add(*GameController::MatchFinished, [this] { StopAll(); });
-    events_.Add(*GameController::OurPlayerCreated, [this](MatchPlayer*) { FollowOurPlayer(); });
+    events_.Add(*GameController::OurPlayerCreated, [this](const PlayerRef&) { FollowOurPlayer(); });
     FollowOurPlayer();
 }
 

@@ -56,7 +56,7 @@ void GameController::Awake() {
     view_->OnRpc("StartBattleRoyaleR", Sender::MasterClient, [this]() { OnStartBattleRoyale(); });
     view_->OnRpc("BattleRoyalePvPFinishedR", Sender::MasterClient, [this](int32_t winnerViewId) {
         MatchFinished->Invoke();
-        BattleRoyalePvPFinished->Invoke(winnerViewId < 0 ? nullptr : GetPlayerByPVID(winnerViewId));
+        BattleRoyalePvPFinished->Invoke(PlayerRef(winnerViewId < 0 ? nullptr : GetPlayerByPVID(winnerViewId)));
         battleRoyaleMatchFinished = true;
     });
     view_->OnRpc("BattleRoyaleTeamsFinishedR", Sender::MasterClient, [this](uint8_t team) {
@@ -183,17 +183,18 @@ void GameController::CreateOurPlayer() {
 void GameController::OnPlayerConnected(MatchPlayer* player) {
     if (net::NetSession* s = Session(); s && s->inRoom())
         if (s->room().playerCount() > kMaxRoomPlayers || s->room().maxPlayers > kMaxRoomPlayers) CloseRoom();
+    std::erase_if(OtherPlayers, [](const PlayerRef& p) { return !p; });
     if (std::find(OtherPlayers.begin(), OtherPlayers.end(), player) != OtherPlayers.end()) return;
     OtherPlayers.push_back(player);
-    PlayerJoined->Invoke(player);
+    PlayerJoined->Invoke(PlayerRef(player));
     if (IsMaster()) SyncTeamScore();
     // The chat's greeting of the newcomer comes with the chat.
 }
 
 void GameController::OnPlayerDisconnected(MatchPlayer* player) {
-    std::erase(OtherPlayers, player);
-    if (OurPlayer == player) OurPlayer = nullptr;
-    PlayerDisconnected->Invoke(player);
+    std::erase_if(OtherPlayers, [player](const PlayerRef& p) { return !p || p == player; });
+    if (!OurPlayer || OurPlayer == player) OurPlayer.reset();
+    PlayerDisconnected->Invoke(PlayerRef(player));
     CheckBattleRoyaleAlive();
 }
 
@@ -206,7 +207,7 @@ void GameController::HandleSomePlayerKilled(MatchPlayer* player, int32_t killeri
             OurPlayer->HandleKillAssist();
         if (player == OurPlayer) OurPlayer->HandleMyDeath();
     }
-    PlayerKilled->Invoke(player);
+    PlayerKilled->Invoke(PlayerRef(player));
     CheckBattleRoyaleAlive();
 }
 
@@ -234,7 +235,7 @@ void GameController::CheckBattleRoyaleAlive() {
     if (mode == GameMode::BattleRoyalePvP) {
         MatchPlayer* alive = nullptr;
         int count = 0;
-        for (MatchPlayer* c : OtherPlayers)
+        for (MatchPlayer* c : LivePlayers())
             if (c->IsAlive()) {
                 ++count;
                 alive = c;
@@ -244,7 +245,7 @@ void GameController::CheckBattleRoyaleAlive() {
         view_->Rpc("BattleRoyalePvPFinishedR", RpcTarget::All, count == 1 ? alive->viewId() : int32_t(-1));
     } else if (mode == GameMode::BattleRoyaleTeams) {
         bool a = false, b = false;
-        for (MatchPlayer* c : OtherPlayers) {
+        for (MatchPlayer* c : LivePlayers()) {
             if (!c->IsAlive()) continue;
             a |= c->team == TeamID::TeamA;
             b |= c->team == TeamID::TeamB;
@@ -270,7 +271,7 @@ void GameController::OnStartBattleRoyale() {
             // The rank of our actor number among the characters: the same order on every
             // client, so no two players get the same start point.
             std::vector<int32_t> actors;
-            for (MatchPlayer* c : OtherPlayers) actors.push_back(c->ownerActor());
+            for (MatchPlayer* c : LivePlayers()) actors.push_back(c->ownerActor());
             std::sort(actors.begin(), actors.end());
             auto rank = std::find(actors.begin(), actors.end(), OurPlayer->ownerActor()) - actors.begin();
             point = arena->GetBattleRoyalePvPPointAtIndex(int(rank));
@@ -323,15 +324,23 @@ void GameController::JustGoToMainMenu() { app().scenes().LoadScene("MainMenu"); 
 
 GameController::TeamCounts GameController::CountTeams() const {
     TeamCounts counts;
-    for (MatchPlayer* c : OtherPlayers) {
+    for (MatchPlayer* c : LivePlayers()) {
         counts.teamA += c->team == TeamID::TeamA;
         counts.teamB += c->team == TeamID::TeamB;
     }
     return counts;
 }
 
+std::vector<MatchPlayer*> GameController::LivePlayers() const {
+    std::vector<MatchPlayer*> live;
+    live.reserve(OtherPlayers.size());
+    for (const PlayerRef& p : OtherPlayers)
+        if (MatchPlayer* c = p.get()) live.push_back(c);
+    return live;
+}
+
 MatchPlayer* GameController::GetPlayerByPVID(int32_t viewId) const {
-    for (MatchPlayer* c : OtherPlayers)
+    for (MatchPlayer* c : LivePlayers())
         if (c->viewId() == viewId) return c;
     return nullptr;
 }

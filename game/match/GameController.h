@@ -39,18 +39,18 @@ public:
     static inline engine::AppLocal<double> serverTime;
     static constexpr bool isMobile = false;  // the desktop client: mouse and keyboard
 
-    static inline engine::AppLocal<engine::Event<MatchPlayer*>> PlayerJoined;
-    static inline engine::AppLocal<engine::Event<MatchPlayer*>> PlayerDisconnected;
-    static inline engine::AppLocal<engine::Event<MatchPlayer*>> OurPlayerCreated;
-    static inline engine::AppLocal<engine::Event<MatchPlayer*>> PlayerKilled;
+    static inline engine::AppLocal<engine::Event<PlayerRef>> PlayerJoined;
+    static inline engine::AppLocal<engine::Event<PlayerRef>> PlayerDisconnected;
+    static inline engine::AppLocal<engine::Event<PlayerRef>> OurPlayerCreated;
+    static inline engine::AppLocal<engine::Event<PlayerRef>> PlayerKilled;
     static inline engine::AppLocal<engine::Event<>> BattleRoyaleStarted;
     static inline engine::AppLocal<engine::Event<>> ContinueMatch;
-    static inline engine::AppLocal<engine::Event<MatchPlayer*>> BattleRoyalePvPFinished;
+    static inline engine::AppLocal<engine::Event<PlayerRef>> BattleRoyalePvPFinished;  // empty: nobody won
     static inline engine::AppLocal<engine::Event<TeamID>> BattleRoyaleTeamsFinished;
     static inline engine::AppLocal<engine::Event<>> MatchFinished;
 
-    std::vector<MatchPlayer*> OtherPlayers;  // every character, ours included, in start order
-    MatchPlayer* OurPlayer = nullptr;
+    std::vector<PlayerRef> OtherPlayers;  // every character, ours included, in start order
+    PlayerRef OurPlayer;
     double TimeUntilTheEndOfLevel = 0;
     CameraMode cameraMode = CameraMode::TPS;
     TeamsScores teamScores;
@@ -82,7 +82,8 @@ public:
     void CheckMatchEndTime();
     void MatchTimeEnded();
 
-    const std::vector<MatchPlayer*>& AllPlayers() const { return OtherPlayers; }
+    // The registered players that still live, in start order.
+    std::vector<MatchPlayer*> LivePlayers() const;
     struct TeamCounts {
         int teamA = 0, teamB = 0;
         // The side a newcomer balances onto: team B when it has fewer, else team A.

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "game/match/TeamID.h"
 
 namespace game {
@@ -24,5 +25,10 @@ public:
     // Our own character only: the match starts again after the results.
     virtual void OnRestartMatch() = 0;
 };
+
+// How the match holds and hands out players: a handle that reads as empty once the
+// character is gone, so a late reader never reaches a destroyed one (nor a new character
+// that took its place).
+using PlayerRef = engine::Ref<MatchPlayer>;
 
 }  // namespace game

@@ -73,8 +73,8 @@ void TeamSelectionPanel::Build() {
 }
 
 void TeamSelectionPanel::OnEnable() {
-    joinedSub_ = GameController::PlayerJoined->Subscribe([this](MatchPlayer* c) { OnRegistryChanged(c); });
-    leftSub_ = GameController::PlayerDisconnected->Subscribe([this](MatchPlayer* c) { OnRegistryChanged(c); });
+    joinedSub_ = GameController::PlayerJoined->Subscribe([this](const PlayerRef& c) { OnRegistryChanged(c.get()); });
+    leftSub_ = GameController::PlayerDisconnected->Subscribe([this](const PlayerRef& c) { OnRegistryChanged(c.get()); });
 }
 
 void TeamSelectionPanel::OnDisable() {

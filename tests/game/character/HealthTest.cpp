@@ -54,7 +54,7 @@ TEST_F(Health, ADeathIsCreditedOnceOnEveryClientToTheKillerAndTheAssistant) {
     Start(3);
     std::vector<int> deaths(3, 0);
     for (int i = 0; i < 3; ++i)
-        h.As(i, [&, i] { GameController::PlayerKilled->Subscribe([&deaths, i](MatchPlayer*) { ++deaths[i]; }); });
+        h.As(i, [&, i] { GameController::PlayerKilled->Subscribe([&deaths, i](const PlayerRef&) { ++deaths[i]; }); });
 
     Shoot(h, 2, 1, 60);  // the assistant first
     Settle(h);

@@ -202,7 +202,7 @@ TEST(Match, SoloBattleRoyaleEndsWithTheLastSurvivor) {
     std::vector<int> finishes(3, 0);
     for (int i = 0; i < 3; ++i)
         h.As(i, [&, i] {
-            GameController::BattleRoyalePvPFinished->Subscribe([&, i](MatchPlayer* w) {
+            GameController::BattleRoyalePvPFinished->Subscribe([&, i](const PlayerRef& w) {
                 winners[i] = w ? w->viewId() : -1;
                 ++finishes[i];
             });
