@@ -8,8 +8,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/App.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/util/ContentPath.h"
 #include "game/client/EmbeddedServer.h"
 #include "ClientLoops.h"
 #include "game/client/GameClient.h"
@@ -29,6 +32,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", o.headless, "no window, no sound");
     cli.add_option("--server", o.server, "room server HOST:PORT (default: an own server on 127.0.0.1)");
     cli.add_option("--data-dir", o.dataDir, "where the settings store lives");
+    cli.add_option("--services", o.services,
+                   "web services base address (https://HOST or http://127.0.0.1:PORT; default: the stored one, "
+                   "else the own server's)");
     cli.add_option("--name", o.name, "set the stored player name before start");
     cli.add_option("--lang", o.lang, "device language (en, ru, ...)");
     cli.add_option("--quickmatch", o.quickmatch, "press the quick-match button of this game type");
@@ -66,6 +72,17 @@ int main(int argc, char** argv) {
         }
         o.server = "127.0.0.1:" + std::to_string(embedded.port());
         spdlog::info("own room server on {}", o.server);
+        // Its web services too, with the shipped configuration document; the scores stay
+        // with the player's settings.
+        const std::string dataDir = o.dataDir.empty() ? engine::SettingsStore::DefaultDataDir() : o.dataDir;
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir, ec);
+        if (embedded.StartServices(engine::ContentDir() + "/services/config.json", dataDir + "/services.db", error)) {
+            o.embeddedServices = embedded.servicesUrl();
+            spdlog::info("own web services on {}", o.embeddedServices);
+        } else {
+            spdlog::warn("own web services not started: {}", error);
+        }
     }
     // No display: say so, then play a short demo offscreen and keep its last frame.
     const bool demo = !o.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&

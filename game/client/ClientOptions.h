@@ -8,6 +8,8 @@ namespace game {
 struct ClientOptions {
     bool headless = false;
     std::string server;      // HOST:PORT; empty: start an own room server on 127.0.0.1
+    std::string services;    // base address of the web services; empty: the stored one, else the embedded
+    std::string embeddedServices;  // the embedded server's services, when it runs them
     std::string dataDir;     // settings store folder; empty: the user's data folder
     std::string name;        // stored player name to set before start
     std::string lang;        // device language override

@@ -8,6 +8,7 @@ void InstallClientParts(GameClient& client) {
     InstallCharacterPart(client);
     InstallKeysPart(client);
     InstallEnemiesPart(client);
+    InstallServicesPart(client);
 }
 
 }  // namespace game

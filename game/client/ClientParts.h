@@ -18,6 +18,9 @@ void InstallScreensPart(GameClient& client);
 // The match input in every map scene, the stick, look, hit and key commands, the character's report keys.
 void InstallCharacterPart(GameClient& client);
 
+// The outside services: address, ads, consent, remote configuration, leaderboard, analytics.
+void InstallServicesPart(GameClient& client);
+
 // Esc in a match goes back to the menu.
 void InstallKeysPart(GameClient& client);
 

@@ -7,9 +7,11 @@
 
 #include "net/server/RoomServer.h"
 #include "net/transport/EnetServerTransport.h"
+#include "net/web/ServicesServer.h"
 
 namespace game {
 
+EmbeddedServer::EmbeddedServer() = default;
 EmbeddedServer::~EmbeddedServer() { Stop(); }
 
 bool EmbeddedServer::Start(const std::string& gameVersion, std::string& error) {
@@ -48,7 +50,24 @@ bool EmbeddedServer::Start(const std::string& gameVersion, std::string& error) {
     return true;
 }
 
+bool EmbeddedServer::StartServices(const std::string& configFile, const std::string& databasePath,
+                                   std::string& error) {
+    net::web::ServicesServerConfig config;
+    config.host = "127.0.0.1";
+    config.configFile = configFile;
+    config.databasePath = databasePath;
+    services_ = std::make_unique<net::web::ServicesServer>(config);
+    if (!services_->Start(&error)) {
+        services_.reset();
+        return false;
+    }
+    return true;
+}
+
+std::string EmbeddedServer::servicesUrl() const { return services_ ? services_->baseUrl() : std::string(); }
+
 void EmbeddedServer::Stop() {
+    if (services_) services_->Stop();
     stop_ = true;
     if (thread_.joinable()) thread_.join();
 }
