@@ -9,6 +9,7 @@ void InstallClientParts(GameClient& client) {
     InstallKeysPart(client);
     InstallEnemiesPart(client);
     InstallServicesPart(client);
+    InstallShopPart(client);
 }
 
 }  // namespace game

@@ -21,6 +21,9 @@ void InstallCharacterPart(GameClient& client);
 // The outside services: address, ads, consent, remote configuration, leaderboard, analytics.
 void InstallServicesPart(GameClient& client);
 
+// The shop and the free coins: shop, shop_item, buy, apply, free_coins; the "shop" report.
+void InstallShopPart(GameClient& client);
+
 // Esc in a match goes back to the menu.
 void InstallKeysPart(GameClient& client);
 

@@ -34,14 +34,14 @@ void AdMobGDPRWindow::Build() {
     auto* view = GetComponent<engine::UIView>();
     if (!view) view = gameObject().AddComponent<engine::UIView>("AdMobGDPRWindow");
     window = view->panel().Add<engine::Panel>("consent_window");
-    window->layout = engine::UILayout::At({0.5f, 0.5f}, {0, 0}, {760, 330});
+    window->layout = engine::UILayout::At({0.5f, 0.5f}, {0, 0}, {760, 360});
     window->color = {0.10f, 0.12f, 0.17f, 0.97f};
     auto* title = window->Add<engine::Label>("consent_title", "Ads and your data");
     title->layout = engine::UILayout::At({0.5f, 0}, {0, 40}, {700, 50});
     title->fontSize = 32;
     auto* text = window->Add<engine::Label>(
         "consent_text", "Ads keep the game free. May our ad partner use data\nabout this device to choose ads for you?");
-    text->layout = engine::UILayout::At({0.5f, 0}, {0, 120}, {700, 90});
+    text->layout = engine::UILayout::At({0.5f, 0}, {0, 130}, {700, 80});
     text->fontSize = 22;
     struct Control {
         const char* id;
@@ -52,10 +52,10 @@ void AdMobGDPRWindow::Build() {
         glm::vec2 size;
     };
     const Control controls[] = {
-        {"consent_yes", "Yes", &AdMobGDPRWindow::OnYesBtn, {0.3f, 1}, {0, -90}, {220, 56}},
-        {"consent_no", "No", &AdMobGDPRWindow::OnNoBtn, {0.7f, 1}, {0, -90}, {220, 56}},
-        {"consent_partner_privacy", "Partner privacy", &AdMobGDPRWindow::OpenGooglePrivacy, {0.3f, 1}, {0, -30}, {260, 40}},
-        {"consent_game_privacy", "Our privacy policy", &AdMobGDPRWindow::OpenMyGamePrivacy, {0.7f, 1}, {0, -30}, {260, 40}},
+        {"consent_yes", "Yes", &AdMobGDPRWindow::OnYesBtn, {0.5f, 1}, {-140, -84}, {240, 56}},
+        {"consent_no", "No", &AdMobGDPRWindow::OnNoBtn, {0.5f, 1}, {140, -84}, {240, 56}},
+        {"consent_partner_privacy", "Partner privacy", &AdMobGDPRWindow::OpenGooglePrivacy, {0.5f, 1}, {-170, -22}, {320, 40}},
+        {"consent_game_privacy", "Our privacy policy", &AdMobGDPRWindow::OpenMyGamePrivacy, {0.5f, 1}, {170, -22}, {320, 40}},
     };
     for (const Control& c : controls) {
         auto* button = window->Add<engine::Button>(c.id, c.caption);

@@ -7,11 +7,14 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/UIView.h"
+#include "game/ui/FreeMoneyScreen.h"
 #include "game/ui/GameConnectionScreen.h"
 #include "game/ui/GameTypeSelectScreen.h"
 #include "game/ui/MainMenuScreen.h"
 #include "game/ui/MenuWidgets.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ShopController.h"
+#include "game/ui/ShopScreen.h"
 #include "game/util/LogListener.h"
 
 namespace game {
@@ -63,6 +66,20 @@ ScreenManager& BuildMenuScene(engine::App& app) {
     manager->gameConnectionScreen->CameraPosForThisScreen =
         Viewpoint(manager->gameConnectionScreen->gameObject(), {2.5f, 2.2f, -5}, {0, 1, 0});
     manager->gameTypeSelectScreen = AddScreen<GameTypeSelectScreen>(*root, "GameTypeSelectScreen", false);
+    // The shop: the character and the previews stand where the main menu shows the character;
+    // the shop's camera looks past them so they stand clear of the list on the left.
+    auto* shopController = world.Create("ShopController")->AddComponent<ShopController>();
+    shopController->menuPlayerPivot = &world.Create("menuPlayerPivot", &shopController->gameObject())->transform();
+    shopController->shopCarPivot = &world.Create("shopCarPivot", &shopController->gameObject())->transform();
+    shopController->shopPetPivot = &world.Create("shopPetPivot", &shopController->gameObject())->transform();
+    // A car is four metres long: it stands a little to the side, smaller, to clear the list.
+    shopController->shopCarPivot->SetLocalPosition({0.4f, 0, 0.6f});
+    shopController->shopCarPivot->SetLocalScale({0.7f, 0.7f, 0.7f});
+    auto* shopScreen = AddScreen<ShopScreen>(*root, "ShopScreen", false);
+    shopScreen->controller = shopController;
+    shopScreen->CameraPosForThisScreen = Viewpoint(shopScreen->gameObject(), {-1.2f, 1.8f, -4.6f}, {-0.95f, 0.95f, 0});
+    manager->shopScreen = shopScreen;
+    manager->freeMoneyScreen = AddScreen<FreeMoneyScreen>(*root, "FreeMoneyScreen", false);
     manager->currentScreen = manager->mainMenuScreen;
 
     engine::GameObject* loading = world.Create("LoadingIndicator", root);

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+// On the menu character: shows or hides it (local height 0 or -100) and holds the gun the
+// shop shows in its hands.
+class PlayerShopPreview : public engine::Component {
+public:
+    static constexpr float kHiddenHeight = -100;
+
+    void Show(bool show);
+    void EquipGun(const std::string& gunId);
+    const std::string& SelectedGunId() const { return gunId_; }
+
+private:
+    std::string gunId_;
+    engine::Ref<engine::GameObject> gun_;
+};
+
+}  // namespace game
