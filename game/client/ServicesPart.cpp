@@ -27,7 +27,6 @@
 #include "game/services/NetworkManager.h"
 #include "game/services/ServicesAddress.h"
 #include "game/services/VideoAdsController.h"
-#include "game/ui/MenuHooks.h"
 #include "game/ui/SystemBrowser.h"
 
 namespace game {
@@ -86,11 +85,6 @@ void InstallServicesPart(GameClient& client) {
     }
     LinkOpener::Get().open = [](const std::string& url) { return SystemBrowser::OpenURL(url); };
 
-    MenuHooks& hooks = MenuHooks::Get();
-    hooks.showInterstitial = [] {
-        if (AdsController* ads = AdsController::instance.get()) ads->ShowAdsOnMenuBtnsClick();
-    };
-    hooks.logCurrencyBalance = [](int balance) { AnalyticsManager::LogCurrencyCount(balance); };
     *StatisticsManager::LevelRaised += [](int level) { GPSController::PostScoreToLeaderboard(level); };
     *GameController::OurPlayerCreated += [](MatchPlayer*) {
         AnalyticsManager::LogCurrentGameMode(ToString(*MultiplayerController::gameType));

@@ -13,12 +13,15 @@
 #include "game/economy/ProfileKeys.h"
 #include "game/economy/StorageController.h"
 #include "game/match/MultiplayerController.h"
+#include "game/services/AdsController.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/ui/ApplicationVersion.h"
 #include "game/ui/GameConnectionScreen.h"
 #include "game/ui/MenuCharacter.h"
 #include "game/ui/MenuWidgets.h"
 #include "game/ui/PlayerNameRules.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/ShopController.h"
 #include "game/ui/SystemBrowser.h"
 #include "net/client/NetSession.h"
 
@@ -142,6 +145,7 @@ void MainMenuScreen::OnShow() {
     CreateMenuPlayer();
     MoveMenuCamera(CameraPosForThisScreen);
     if (whiteBorder) whiteBorder->SetVisible(false);
+    AnalyticsManager::LogCurrencyCount(LocalStore::currencyBalance());
     // Screens that are not built yet have no button to lead to them.
     if (shopButton_) shopButton_->SetVisible(manager() && manager()->shopScreen);
 }
@@ -151,9 +155,16 @@ void MainMenuScreen::OnHide() {
     if (ScreenManager* m = manager(); m && m->cam) m->cam->transform().SetParent(nullptr);
 }
 
-// Until the shop stands the selected character here, a greybox stand-in does.
+// The shop stands the selected character here with its gun; without a shop a greybox
+// stand-in does.
 void MainMenuScreen::CreateMenuPlayer() {
+    if (ShopController* shop = ShopController::instance.get()) return shop->CreateMenuPlayer();
     if (!menuPlayer_) menuPlayer_ = CreateGreyboxMenuCharacter(gameObject().world(), {0, 0, 0}, 180);
+}
+
+// A natural break the player asked for: the ad rules decide whether an interstitial shows.
+void MainMenuScreen::ShowInterstitial() {
+    if (AdsController* ads = AdsController::instance.get()) ads->ShowAdsOnMenuBtnsClick();
 }
 
 void MainMenuScreen::OnBackButtonClick() { CloseGameWindow->SetVisible(true); }
@@ -163,10 +174,12 @@ void MainMenuScreen::OnCloseGameBtn() { app().Quit(); }
 void MainMenuScreen::OnCancelClosingGameBtn() { CloseGameWindow->SetVisible(false); }
 
 void MainMenuScreen::OnShopBtnClick() {
+    ShowInterstitial();
     if (ScreenManager* m = manager()) m->ShowScreen(m->shopScreen);
 }
 
 void MainMenuScreen::OnServersBtnClick() {
+    ShowInterstitial();
     *MultiplayerController::gameType = GameMode::TeamFight;
     if (ScreenManager* m = manager()) m->ShowScreen(m->gameConnectionScreen);
 }
@@ -175,6 +188,7 @@ void MainMenuScreen::QuickMatch(GameMode mode) {
     ScreenManager* m = manager();
     // A second tap while the first is still connecting would join a second room.
     if (m && m->loadingShown()) return;
+    ShowInterstitial();
     autoJoinGameAfterConnection = true;
     if (m) m->ShowLoading(true);
     *MultiplayerController::gameType = mode;

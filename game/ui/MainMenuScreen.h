@@ -68,6 +68,7 @@ private:
     void QuickMatch(GameMode mode);
     void OnJoinedToNetworkLobby();
     void CreateMenuPlayer();
+    void ShowInterstitial();
 
     engine::Button* shopButton_ = nullptr;
     engine::Ref<engine::GameObject> menuPlayer_;

@@ -19,7 +19,6 @@
 #include "game/services/AnalyticsManager.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/MenuCharacter.h"
-#include "game/ui/MenuHooks.h"
 #include "game/ui/PlayerShopPreview.h"
 #include "game/ui/ShopItemButton.h"
 #include "game/util/RotateObject.h"
@@ -65,7 +64,6 @@ std::string SelectedGun() {
 
 void ShopController::Awake() {
     instance.Set(this);
-    MenuHooks::Get().createMenuPlayer = [this] { CreateMenuPlayer(); };
 }
 
 void ShopController::Start() {
@@ -75,7 +73,6 @@ void ShopController::Start() {
 
 void ShopController::OnDestroy() {
     events_.Clear();
-    MenuHooks::Get().createMenuPlayer = nullptr;
     instance.Release(this);
 }
 
