@@ -26,6 +26,8 @@ public:
     glm::vec4 color{1, 1, 1, 1};  // RGBA 0..1
     TextAlignment alignment = TextAlignment::MiddleCenter;
     TextFitRules fit;
+    // Shows data (a name, a number, a version), not a caption: there is nothing to translate.
+    bool verbatim = false;
 
     FittedText Fitted() const { return FitText(text, fontSize, rect().size(), fit); }
 };

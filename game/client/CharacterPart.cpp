@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,10 @@
 #include "game/input/GameInputController.h"
 #include "game/input/InputHudPanel.h"
 #include "game/input/JoystickController.h"
+#include "game/ui/MenuWidgets.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
 #include "game/match/GameController.h"
 #include "game/character/Characters.h"
 
@@ -49,6 +54,14 @@ void AddMatchInput(engine::App& app) {
     input->AddComponent<JoystickController>();
     input->AddComponent<GameInputController>();
     input->AddComponent<InputHudPanel>();
+    // The HUD's captions in the language in use.
+    engine::Panel& hud = input->GetComponent<engine::UIView>()->panel();
+    const std::pair<const char*, const char*> captions[] = {{"fire", "fire"},         {"jump", "jump"},
+                                                            {"reload", "reload"},     {"medicine", "medicine"},
+                                                            {"interact", "interact"}, {"respawn", "continue"}};
+    for (const auto& [id, key] : captions)
+        if (auto* button = hud.Find<engine::Button>(id)) MenuWidgets::Localize(*input, button->label(), key);
+    if (auto* caption = hud.Find<engine::Label>("autoshoot_caption")) MenuWidgets::Localize(*input, *caption, "autoshoot");
 }
 
 void RegisterStick(GameClient& client) {

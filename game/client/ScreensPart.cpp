@@ -40,7 +40,7 @@ nlohmann::ordered_json Row(const AvailableRoomRowItem& row) {
     j["room"] = row.shownRoom();
     j["players"] = std::stoi(row.currentPlayersCount->text);
     j["maxPlayers"] = std::stoi(row.maxPlayersCount->text);
-    j["mode"] = row.mode->text;
+    j["mode"] = row.shownMode();  // the type's name; the row shows its caption
     j["map"] = row.mapTitle->text;
     j["locked"] = row.passwordLockImg->visible();
     j["joinable"] = row.btn->interactable;

@@ -3,6 +3,7 @@
 #include "engine/core/App.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIView.h"
@@ -50,7 +51,11 @@ void InputHudPanel::Awake() {
     auto* interact = RoundButton(hud, "interact", "Use", {200, 340});
     interact->SetVisible(false);  // shown when something in front can be used
     auto* autoshoot = hud.Add<engine::Toggle>("autoshoot");
-    autoshoot->layout = engine::UILayout::At({1, 0}, {-80, 40}, {120, 50});
+    autoshoot->layout = engine::UILayout::At({1, 0}, {-80, 40}, {140, 50});
+    // Says what the box does: it is not a plain square.
+    auto* caption = autoshoot->Add<engine::Label>("autoshoot_caption", "Auto");
+    caption->layout = engine::UILayout::Fill(58, 0, 0, 0);
+    caption->alignment = engine::TextAlignment::MiddleLeft;
     auto* respawn = hud.Add<engine::Button>("respawn", "Continue");
     respawn->layout = engine::UILayout::At({0.5f, 0.5f}, {0, 120}, {300, 80});
     respawn->SetVisible(false);

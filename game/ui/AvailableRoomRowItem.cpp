@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "game/ui/GameModeCaption.h"
 #include "game/ui/RoomListRules.h"
 
 namespace game {
@@ -17,6 +18,7 @@ engine::Label* AddText(engine::UIElement& row, const char* id, engine::UILayout 
     label->layout = layout;
     label->fontSize = 20;
     label->alignment = engine::TextAlignment::MiddleLeft;
+    label->verbatim = true;  // the room's own name, numbers, the map's name
     return label;
 }
 }  // namespace
@@ -27,8 +29,10 @@ AvailableRoomRowItem::AvailableRoomRowItem(std::string buttonId) : engine::Panel
     passwordLockImg = Add<engine::Image>("room_lock", "lock");
     passwordLockImg->layout = engine::UILayout::At({0, 0.5f}, {16, 0}, {22, 22});
     mapIcon = Add<engine::Image>("room_map_icon");
-    mapIcon->layout = engine::UILayout::At({0, 0.5f}, {46, 0}, {26, 26});
+    mapIcon->layout = engine::UILayout::At({0, 0.5f}, {44, 0}, {40, 28});
     roomName = AddText(*this, "room_name", Column(0.07f, 0.42f));
+    roomName->layout.position.x = 20;  // clear of the map picture
+    roomName->layout.size.x = -24;
     currentPlayersCount = AddText(*this, "room_players", Column(0.42f, 0.49f));
     currentPlayersCount->alignment = engine::TextAlignment::MiddleRight;
     AddText(*this, "room_players_slash", Column(0.49f, 0.51f))->text = "/";
@@ -43,7 +47,9 @@ void AvailableRoomRowItem::Fill(const net::RoomInfo& room, bool developmentBuild
     maxPlayersCount->text = std::to_string(room.maxPlayers);
     currentPlayersCount->text = std::to_string(room.playerCount);
     const auto kind = RoomListRules::KindOf(room);
-    mode->text = kind ? ToString(kind->mode) : "";
+    mode->text = kind ? GameModeCaption::Text(kind->mode) : "";
+    shownMode_ = kind ? ToString(kind->mode) : "";
+    mode->verbatim = false;
     mapTitle->text = kind ? ToString(kind->map) : "";
     mapIcon->picture = mapIconPicture;
     passwordLockImg->SetVisible(room.hasPassword);

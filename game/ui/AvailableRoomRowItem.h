@@ -33,9 +33,11 @@ public:
     // Shows a listed room; `mapIconPicture` is the icon of the room's map in the catalogue.
     void Fill(const net::RoomInfo& room, bool developmentBuild, const std::string& mapIconPicture);
     const std::string& shownRoom() const { return shownRoom_; }  // the room's real name
+    const std::string& shownMode() const { return shownMode_; }  // its game type's name ("" when unknown)
 
 private:
     std::string shownRoom_;
+    std::string shownMode_;
 };
 
 }  // namespace game

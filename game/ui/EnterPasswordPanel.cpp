@@ -18,24 +18,25 @@ void EnterPasswordPanel::Awake() {
     auto* view = GetComponent<engine::UIView>();
     if (!view) view = gameObject().AddComponent<engine::UIView>("RoomPasswordWindow");
     window_ = MenuWidgets::AddWindow(view->panel(), "room_password_window",
-                                     UILayout::At({0.5f, 0.5f}, {0, 0}, {520, 300}));
+                                     UILayout::At({0.5f, 0.5f}, {0, 0}, {520, 320}));
     Localize(gameObject(), *MenuWidgets::AddLabel(*window_, "room_password_title", "Password",
                                                   UILayout::At({0.5f, 0}, {0, 36}, {440, 44}), 30),
              "password");
-    passInput = MenuWidgets::AddField(*window_, "room_password", "", UILayout::At({0.5f, 0}, {0, 100}, {420, 56}));
+    passInput = MenuWidgets::AddField(*window_, "room_password", "", UILayout::At({0.5f, 0}, {0, 92}, {420, 56}));
     passInput->onSubmit += [this](const std::string&) { OnJoinBtnClick(); };
     auto* incorrect = MenuWidgets::AddLabel(*window_, "password_incorrect", "Incorrect password",
-                                            UILayout::At({0.5f, 0}, {0, 170}, {440, 36}), 22);
+                                            UILayout::At({0.5f, 0}, {0, 156}, {440, 36}), 22);
     incorrect->color = {1, 0.35f, 0.3f, 1};
     Localize(gameObject(), *incorrect, "incorrect_password");
     passwordIsIncorrect = incorrect;
     passwordIsIncorrect->SetVisible(false);
     joinButton_ =
-        MenuWidgets::AddButton(*window_, "password_join", "Join", UILayout::At({0.5f, 1}, {0, -46}, {220, 60}));
+        MenuWidgets::AddButton(*window_, "password_join", "Join", UILayout::At({0.5f, 1}, {0, -24}, {220, 60}));
     Localize(gameObject(), joinButton_->label(), "join_btn");
     joinButton_->onClick += [this] { OnJoinBtnClick(); };
-    MenuWidgets::AddButton(*window_, "password_close", "X", UILayout::At({1, 0}, {-30, 30}, {44, 44}))->onClick +=
-        [this] { CloseWindow(); };
+    auto* close = MenuWidgets::AddButton(*window_, "password_close", "X", UILayout::At({1, 0}, {-16, 16}, {44, 44}));
+    close->label().verbatim = true;
+    close->onClick += [this] { CloseWindow(); };
 }
 
 void EnterPasswordPanel::Show(const net::RoomInfo& roomToJoin) {

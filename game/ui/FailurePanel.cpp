@@ -12,8 +12,10 @@ void FailurePanel::Awake() {
     auto* view = GetComponent<engine::UIView>();
     if (!view) view = gameObject().AddComponent<engine::UIView>(id_);
     window_ = MenuWidgets::AddWindow(view->panel(), id_, engine::UILayout::At({0.5f, 0.5f}, {0, 0}, {560, 160}));
-    window_->color = {0.45f, 0.1f, 0.1f, 0.95f};
-    MenuWidgets::AddLabel(*window_, id_ + "_text", text_, engine::UILayout::Fill(20, 20, 20, 20), 28);
+    window_->color = {0.45f, 0.1f, 0.1f, 1};
+    auto* label = MenuWidgets::AddLabel(*window_, id_ + "_text", text_, engine::UILayout::Fill(20, 20, 20, 20), 28);
+    label->fit.wrap = true;
+    if (!key_.empty()) MenuWidgets::Localize(gameObject(), *label, key_);
 }
 
 void FailurePanel::ShowFor(double seconds) {

@@ -15,7 +15,8 @@ class FailurePanel : public engine::Component {
 public:
     static constexpr double kShowSeconds = 1.0;
 
-    FailurePanel(std::string id, std::string text) : id_(std::move(id)), text_(std::move(text)) {}
+    FailurePanel(std::string id, std::string text, std::string key = {})
+        : id_(std::move(id)), text_(std::move(text)), key_(std::move(key)) {}
 
     void Awake() override;
     // Shows the notice for that long; showing it again restarts the wait.
@@ -26,6 +27,7 @@ public:
 private:
     std::string id_;
     std::string text_;
+    std::string key_;  // its text in the localisation tables
     engine::Panel* window_ = nullptr;
     engine::InvokeId hideCall_ = 0;
 };

@@ -79,12 +79,15 @@ void GameConnectionScreen::Build() {
 
     serverSearchInput =
         MenuWidgets::AddField(root, "servers_search", "Search", UILayout::At({0, 0}, {40, 100}, {400, 46}));
+    Localize(owner, serverSearchInput->placeholder(), "search");
     serverSearchInput->onValueChanged += [this](const std::string&) { OnSearchServerInputChanged(); };
-    AddButton(root, "servers_search_clear", "X", UILayout::At({0, 0}, {450, 100}, {46, 46}))->onClick +=
-        [this] { CleanServerInputChanged(); };
+    auto* clear = AddButton(root, "servers_search_clear", "X", UILayout::At({0, 0}, {450, 100}, {46, 46}));
+    clear->label().verbatim = true;
+    clear->onClick += [this] { CleanServerInputChanged(); };
 
-    AddButton(root, "join_random", "Join random", {{1, 0}, {1, 0}, {1, 0}, {-40, 100}, {220, 46}})->onClick +=
-        [this] { OnJoinRandomBtn(); };
+    auto* random = AddButton(root, "join_random", "Join random", {{1, 0}, {1, 0}, {1, 0}, {-40, 100}, {220, 46}});
+    Localize(owner, random->label(), "join_random");
+    random->onClick += [this] { OnJoinRandomBtn(); };
     auto* create = AddButton(root, "create_game", "Create game", {{1, 0}, {1, 0}, {1, 0}, {-270, 100}, {220, 46}});
     Localize(owner, create->label(), "create_game_btn");
     create->onClick += [this] { OnCreateNewGameBtn(); };
@@ -117,33 +120,37 @@ void GameConnectionScreen::Build() {
     availableRoomsScrollContent->rowHeight = kRowHeight;
     rowPool_ = std::make_unique<RoomRowPool>(*availableRoomsScrollContent, 1);
 
-    AddButton(root, "page_prev", "<", UILayout::At({0.5f, 1}, {-130, -32}, {60, 44}))->onClick +=
-        [this] { PagingNextBtn(-1); };
+    auto* prev = AddButton(root, "page_prev", "<", UILayout::At({0.5f, 1}, {-130, -32}, {60, 44}));
+    prev->onClick += [this] { PagingNextBtn(-1); };
     roomsPageIndexLbl = AddLabel(root, "rooms_page", "1", UILayout::At({0.5f, 1}, {-45, -32}, {60, 44}));
-    AddLabel(root, "rooms_page_of", "/", UILayout::At({0.5f, 1}, {0, -32}, {30, 44}));
+    auto* of = AddLabel(root, "rooms_page_of", "/", UILayout::At({0.5f, 1}, {0, -32}, {30, 44}));
     maxRoomsCountLbl = AddLabel(root, "rooms_pages", "0", UILayout::At({0.5f, 1}, {45, -32}, {60, 44}));
-    AddButton(root, "page_next", ">", UILayout::At({0.5f, 1}, {130, -32}, {60, 44}))->onClick +=
-        [this] { PagingNextBtn(1); };
+    auto* next = AddButton(root, "page_next", ">", UILayout::At({0.5f, 1}, {130, -32}, {60, 44}));
+    next->onClick += [this] { PagingNextBtn(1); };
+    for (engine::Label* data : {&prev->label(), roomsPageIndexLbl, of, maxRoomsCountLbl, &next->label()})
+        data->verbatim = true;
 
     networkDebugLog = AddLabel(root, "network_debug_log", "", {{0, 1}, {0, 1}, {0, 1}, {40, -12}, {420, 28}}, 16);
     networkDebugLog->alignment = engine::TextAlignment::LowerLeft;
+    networkDebugLog->verbatim = true;  // the service's own words, for developers
 
     LoadingPanel = root.Add<engine::Panel>("connection_loading");
     LoadingPanel->layout = UILayout::Fill(0, 150, 0, 60);
-    LoadingPanel->color = {0, 0, 0, 0.6f};
+    LoadingPanel->color = {0.05f, 0.06f, 0.08f, 1};
     LoadingPanel->SetVisible(false);
     Localize(owner, *AddLabel(*LoadingPanel, "connection_loading_text", "Loading...",
                               UILayout::At({0.5f, 0.5f}, {0, -30}, {400, 50}), 32),
              "loading");
-    AddButton(*LoadingPanel, "cancel_connecting", "Cancel", UILayout::At({0.5f, 0.5f}, {0, 50}, {220, 56}))->onClick +=
-        [this] { OnCancelConnectingBtn(); };
+    auto* cancel = AddButton(*LoadingPanel, "cancel_connecting", "Cancel", UILayout::At({0.5f, 0.5f}, {0, 50}, {220, 56}));
+    Localize(owner, cancel->label(), "cancel");
+    cancel->onClick += [this] { OnCancelConnectingBtn(); };
 
     BuildOlderCreationPanels(root);
 
     FailedToJoinRoomWindow = AddChildWindow<FailurePanel>(owner, "FailedToJoinRoomWindow", "join_failed",
-                                                          "Failed to join the room");
+                                                          "Failed to join the room", "failed_to_join");
     NewGameCreationFailedPanel = AddChildWindow<FailurePanel>(owner, "NewGameCreationFailedPanel", "create_failed",
-                                                              "Failed to create the game");
+                                                              "Failed to create the game", "failed_to_create");
     roomPasswordWindow = AddChildWindow<EnterPasswordPanel>(owner, "RoomPasswordWindow");
     roomPasswordWindow->gameConnectionScreen = this;
     roomPasswordWindow->gameObject().SetActive(false);
@@ -160,15 +167,19 @@ void GameConnectionScreen::BuildOlderCreationPanels(engine::Panel& root) {
     Localize(gameObject(), newDeathMatchGameNameInput->placeholder(), "enter_game_title");
     Localize(gameObject(), newTFGameNameInput->placeholder(), "enter_game_title");
     for (engine::Panel* p : {NewDeathmatchGamePanel, NewTeamFightGamePanel}) {
-        AddButton(*p, "new_game_create", "Create game", UILayout::At({0.3f, 1}, {0, -50}, {220, 60}))->onClick +=
-            [this] { CreateNewGame(); };
-        AddButton(*p, "new_game_cancel", "Back", UILayout::At({0.7f, 1}, {0, -50}, {220, 60}))->onClick +=
-            [this] { CancelNewGameCreation(); };
+        auto* create = AddButton(*p, "new_game_create", "Create game", {{0.27f, 1}, {0.27f, 1}, {0.5f, 1}, {0, -30}, {220, 60}});
+        Localize(gameObject(), create->label(), "create_new_game_btn");
+        create->onClick += [this] { CreateNewGame(); };
+        auto* back = AddButton(*p, "new_game_cancel", "Back", {{0.73f, 1}, {0.73f, 1}, {0.5f, 1}, {0, -30}, {220, 60}});
+        Localize(gameObject(), back->label(), "back");
+        back->onClick += [this] { CancelNewGameCreation(); };
     }
-    AddButton(*NewTeamFightGamePanel, "new_game_team_a", "Team A", UILayout::At({0.3f, 0}, {0, 150}, {200, 50}))
-        ->onClick += [this] { SetNewGamePlayerTeamID_A(); };
-    AddButton(*NewTeamFightGamePanel, "new_game_team_b", "Team B", UILayout::At({0.7f, 0}, {0, 150}, {200, 50}))
-        ->onClick += [this] { SetNewGamePlayerTeamID_B(); };
+    auto* teamA = AddButton(*NewTeamFightGamePanel, "new_game_team_a", "Team A", {{0.27f, 0}, {0.27f, 0}, {0.5f, 0}, {0, 140}, {220, 50}});
+    Localize(gameObject(), teamA->label(), "team_a");
+    teamA->onClick += [this] { SetNewGamePlayerTeamID_A(); };
+    auto* teamB = AddButton(*NewTeamFightGamePanel, "new_game_team_b", "Team B", {{0.73f, 0}, {0.73f, 0}, {0.5f, 0}, {0, 140}, {220, 50}});
+    Localize(gameObject(), teamB->label(), "team_b");
+    teamB->onClick += [this] { SetNewGamePlayerTeamID_B(); };
 }
 
 void GameConnectionScreen::OnEnable() {

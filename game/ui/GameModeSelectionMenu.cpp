@@ -25,27 +25,23 @@ void GameModeSelectionMenu::Awake() {
     for (size_t i = 0; i < std::size(kChoices); ++i) {
         const GameMode mode = kChoices[i];
         const engine::UILayout cell{{width * float(i), 0}, {width * float(i + 1), 1}, {0, 0}, {4, 0}, {-8, 0}};
-        engine::Image* mark = nullptr;
+        engine::Button* button = MenuWidgets::AddModeButton(gameObject(), *row, "mode_" + ToString(mode), mode, cell);
+        button->onClick += [this, mode] { Select(mode); };
+        // Each button shows its own mark: a bar along its bottom edge.
+        engine::Image* mark = button->Add<engine::Image>("mode_mark_" + ToString(mode));
+        mark->layout = {{0, 1}, {1, 1}, {0, 1}, {6, -4}, {-12, 6}};
+        mark->color = {1, 0.85f, 0.2f, 1};
+        mark->SetVisible(false);
+        marks_.push_back({mode, mark});
         switch (mode) {
-            case GameMode::PvP: mark = deathmatchSelect = row->Add<engine::Image>("mode_mark_PvP"); break;
-            case GameMode::TeamFight: mark = TeamFightSelect = row->Add<engine::Image>("mode_mark_TeamFight"); break;
-            case GameMode::BattleRoyalePvP:
-                mark = BattleRoyalePvPSelect = row->Add<engine::Image>("mode_mark_BattleRoyalePvP");
-                break;
-            case GameMode::BattleRoyaleTeams:
-                mark = BattleRoyaleTeamsSelect = row->Add<engine::Image>("mode_mark_BattleRoyaleTeams");
-                break;
+            case GameMode::PvP: deathmatchSelect = mark; break;
+            case GameMode::TeamFight: TeamFightSelect = mark; break;
+            case GameMode::Sandbox: SandboxSelect = mark; break;
+            case GameMode::CaptureFlag: CaptureFlagSelect = mark; break;
+            case GameMode::BattleRoyalePvP: BattleRoyalePvPSelect = mark; break;
+            case GameMode::BattleRoyaleTeams: BattleRoyaleTeamsSelect = mark; break;
             default: break;
         }
-        if (mark) {
-            mark->layout = cell;
-            mark->layout.position.y = -4;
-            mark->layout.size.y = 8;
-            mark->color = {1, 0.85f, 0.2f, 1};
-            mark->SetVisible(false);
-        }
-        MenuWidgets::AddModeButton(gameObject(), *row, "mode_" + ToString(mode), mode, cell)->onClick +=
-            [this, mode] { Select(mode); };
     }
 }
 
@@ -56,18 +52,8 @@ void GameModeSelectionMenu::Start() {
 
 void GameModeSelectionMenu::Select(GameMode mode) {
     if (OnGameModeSelected) OnGameModeSelected(mode);
-    engine::Image* shown = nullptr;
-    switch (mode) {
-        case GameMode::PvP: shown = deathmatchSelect; break;
-        case GameMode::TeamFight: shown = TeamFightSelect; break;
-        case GameMode::Sandbox:
-        case GameMode::BattleRoyalePvP: shown = BattleRoyalePvPSelect; break;
-        case GameMode::CaptureFlag:
-        case GameMode::BattleRoyaleTeams: shown = BattleRoyaleTeamsSelect; break;
-        default: break;
-    }
-    for (engine::Image* mark : {deathmatchSelect, TeamFightSelect, BattleRoyalePvPSelect, BattleRoyaleTeamsSelect})
-        if (mark) mark->SetVisible(mark == shown);
+    for (const auto& [markMode, mark] : marks_)
+        if (mark) mark->SetVisible(markMode == mode);
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #pragma once
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "game/match/GameMode.h"
@@ -21,6 +23,8 @@ public:
     engine::Image* TeamFightSelect = nullptr;
     engine::Image* BattleRoyalePvPSelect = nullptr;
     engine::Image* BattleRoyaleTeamsSelect = nullptr;
+    engine::Image* SandboxSelect = nullptr;  // every button has its own mark
+    engine::Image* CaptureFlagSelect = nullptr;
 
     void Awake() override;
     void Start() override;  // team fight is chosen first
@@ -38,6 +42,7 @@ public:
 
 private:
     bool started_ = false;
+    std::vector<std::pair<GameMode, engine::Image*>> marks_;
 };
 
 }  // namespace game

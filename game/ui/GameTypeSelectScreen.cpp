@@ -54,18 +54,21 @@ void GameTypeSelectScreen::Build() {
     Localize(owner, *AddLabel(root, "select_map", "Select map", UILayout::At({0, 0}, {40, 224}, {400, 34})),
              "select_map_lbl");
     mapsContainer = root.Add<engine::ScrollList>("maps_list");
-    mapsContainer->layout = UILayout::At({0, 0}, {40, 262}, {560, 400});
-    mapsContainer->rowHeight = 44;
-    mapsContainer->spacing = 4;
+    // Two columns of map pictures with their names; the list scrolls (wheel, drag, bar).
+    mapsContainer->layout = UILayout::At({0, 0}, {40, 262}, {580, 420});
+    mapsContainer->rowHeight = 136;
+    mapsContainer->spacing = 8;
+    mapsContainer->columns = 2;
 
     const float x = 660;
     Localize(owner, *AddLabel(root, "players_title", "Players count", UILayout::At({0, 0}, {x, 224}, {400, 34})),
              "map_players");
-    AddButton(root, "players_minus", "-", UILayout::At({0, 0}, {x, 266}, {60, 56}))->onClick +=
-        [this] { MinusUpPlayersCount(); };
+    auto* minus = AddButton(root, "players_minus", "-", UILayout::At({0, 0}, {x, 266}, {60, 56}));
+    minus->onClick += [this] { MinusUpPlayersCount(); };
     playersCountLabel = AddLabel(root, "players_count", "0", UILayout::At({0, 0}, {x + 70, 266}, {80, 56}), 32);
-    AddButton(root, "players_plus", "+", UILayout::At({0, 0}, {x + 160, 266}, {60, 56}))->onClick +=
-        [this] { PlusUpPlayersCount(); };
+    auto* plus = AddButton(root, "players_plus", "+", UILayout::At({0, 0}, {x + 160, 266}, {60, 56}));
+    plus->onClick += [this] { PlusUpPlayersCount(); };
+    for (engine::Label* data : {&minus->label(), playersCountLabel, &plus->label()}) data->verbatim = true;
 
     gameTitleInput =
         MenuWidgets::AddField(root, "game_title", "Enter title", UILayout::At({0, 0}, {x, 350}, {520, 56}));

@@ -13,6 +13,8 @@ namespace {
 struct Tables {
     LocalizationManager::Table english;
     LocalizationManager::Table russian;
+    LocalizationManager::Table ownEnglish;
+    LocalizationManager::Table ownRussian;
     std::string error;
 };
 
@@ -22,6 +24,10 @@ const Tables& LoadedTables() {
         std::string error;
         if (!LocalizationManager::LoadTable(engine::ContentPath("texts/en.json"), t.english, error)) t.error = error;
         if (!LocalizationManager::LoadTable(engine::ContentPath("texts/ru.json"), t.russian, error))
+            t.error += (t.error.empty() ? "" : "; ") + error;
+        if (!LocalizationManager::LoadTable(engine::ContentPath("texts/ui_en.json"), t.ownEnglish, error))
+            t.error += (t.error.empty() ? "" : "; ") + error;
+        if (!LocalizationManager::LoadTable(engine::ContentPath("texts/ui_ru.json"), t.ownRussian, error))
             t.error += (t.error.empty() ? "" : "; ") + error;
         return t;
     }();
@@ -64,6 +70,8 @@ bool LocalizationManager::LoadTable(const std::string& path, Table& table, std::
 
 const LocalizationManager::Table& LocalizationManager::localizedStringsEnglish() { return LoadedTables().english; }
 const LocalizationManager::Table& LocalizationManager::localizedStringsRussian() { return LoadedTables().russian; }
+const LocalizationManager::Table& LocalizationManager::ownStringsEnglish() { return LoadedTables().ownEnglish; }
+const LocalizationManager::Table& LocalizationManager::ownStringsRussian() { return LoadedTables().ownRussian; }
 const std::string& LocalizationManager::loadError() { return LoadedTables().error; }
 
 const LocalizationManager::Table& LocalizationManager::currentLocDic() {
@@ -74,6 +82,16 @@ LanguageKey LocalizationManager::currentLangKey() { return state->key; }
 
 std::string LocalizationManager::GetStringByKey(std::string_view key) {
     const std::string* text = currentLocDic().Find(key);
+    return text ? *text : "not found";
+}
+
+const std::string* LocalizationManager::FindText(std::string_view key) {
+    if (const std::string* text = currentLocDic().Find(key)) return text;
+    return (state->russianTable ? ownStringsRussian() : ownStringsEnglish()).Find(key);
+}
+
+std::string LocalizationManager::Text(std::string_view key) {
+    const std::string* text = FindText(key);
     return text ? *text : "not found";
 }
 

@@ -35,10 +35,18 @@ public:
 
     static const Table& localizedStringsEnglish();
     static const Table& localizedStringsRussian();
-    static const std::string& loadError();  // empty when both tables were read
+    // Our own texts for what the fixed tables have no key for (content/texts/ui_en.json,
+    // ui_ru.json): every caption on screen has a key in one of the two pairs.
+    static const Table& ownStringsEnglish();
+    static const Table& ownStringsRussian();
+    static const std::string& loadError();  // empty when every table was read
 
     // The text of the key in the table in use, or "not found".
     static std::string GetStringByKey(std::string_view key);
+    // The text of a key of the fixed tables or of our own, in the language in use; null
+    // when neither has it.
+    static const std::string* FindText(std::string_view key);
+    static std::string Text(std::string_view key);  // FindText, or "not found"
     // Russian and English pick their table; any other value keeps the table in use.
     static void SetLanguageKey(LanguageKey key);
     static LanguageKey currentLangKey();

@@ -37,7 +37,7 @@ void LocalizedLabel2::Refresh() {
     }
     if (translation && !translation->empty()) {
         target->text = *translation;
-    } else if (const std::string* text = key.empty() ? nullptr : LocalizationManager::currentLocDic().Find(key)) {
+    } else if (const std::string* text = key.empty() ? nullptr : LocalizationManager::FindText(key)) {
         target->text = *text;
     } else {
         target->text = englishText_;

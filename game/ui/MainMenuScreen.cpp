@@ -44,7 +44,7 @@ void MainMenuScreen::Build() {
     whiteBorder = root.Add<engine::Panel>("white_border");
     whiteBorder->layout = UILayout::Fill(6, 6, 6, 6);
 
-    AddLabel(root, "menu_title", "ARENA", UILayout::At({0.5f, 0}, {0, 40}, {600, 70}), 56);
+    Localize(owner, *AddLabel(root, "menu_title", "ARENA", UILayout::At({0.5f, 0}, {0, 40}, {600, 70}), 56), "menu_title");
 
     playerNameInput = MenuWidgets::AddField(root, "player_name", "Touch to enter name",
                                             UILayout::At({0, 0}, {30, 30}, {380, 56}));
@@ -62,8 +62,9 @@ void MainMenuScreen::Build() {
 
     gameVersionLabel = AddLabel(root, "game_version", "", {{0, 1}, {0, 1}, {0, 1}, {20, -16}, {240, 30}}, 18);
     gameVersionLabel->alignment = engine::TextAlignment::LowerLeft;
+    gameVersionLabel->verbatim = true;
 
-    Localize(owner, *AddLabel(root, "play_title", "Play", UILayout::At({1, 0}, {-200, 70}, {320, 40}), 30), "play");
+    Localize(owner, *AddLabel(root, "play_title", "Play", {{1, 0}, {1, 0}, {1, 0}, {-40, 66}, {320, 40}}, 30), "play");
     for (size_t i = 0; i < std::size(kQuickMatchModes); ++i) {
         const GameMode mode = kQuickMatchModes[i];
         MenuWidgets::AddModeButton(owner, root, QuickMatchButtonId(mode), mode,
@@ -71,29 +72,36 @@ void MainMenuScreen::Build() {
             ->onClick += [this, mode] { QuickMatch(mode); };
     }
     auto* servers = AddButton(root, "servers", "Custom", {{1, 0}, {1, 0}, {1, 0}, {-40, 500}, {320, 64}});
-    Localize(owner, servers->label(), "play_custom");
+    Localize(owner, servers->label(), "custom_games");
     servers->onClick += [this] { OnServersBtnClick(); };
 
     struct Link {
         const char* id;
         const char* caption;
+        const char* key;
         void (MainMenuScreen::*handler)();
     };
-    const Link links[] = {{"rate_app", "Rate", &MainMenuScreen::OnRateAppBtn},
-                          {"privacy_policy", "Privacy", &MainMenuScreen::OnPrivacyPolicyBtn},
-                          {"facebook", "Community", &MainMenuScreen::OnFacebookBtn}};
+    const Link links[] = {{"rate_app", "Rate", "rate_app", &MainMenuScreen::OnRateAppBtn},
+                          {"privacy_policy", "Privacy", "privacy_policy", &MainMenuScreen::OnPrivacyPolicyBtn},
+                          {"facebook", "Community", "community", &MainMenuScreen::OnFacebookBtn}};
     for (size_t i = 0; i < std::size(links); ++i) {
         auto* button = AddButton(root, links[i].id, links[i].caption,
                                  {{1, 1}, {1, 1}, {1, 1}, {-40 - 170 * float(i), -20}, {160, 44}});
+        Localize(owner, button->label(), links[i].key);
         button->onClick += [this, handler = links[i].handler] { (this->*handler)(); };
     }
 
     CloseGameWindow = MenuWidgets::AddWindow(root, "close_game_window", UILayout::At({0.5f, 0.5f}, {0, 0}, {520, 240}));
-    AddLabel(*CloseGameWindow, "close_game_title", "Close the game?", UILayout::At({0.5f, 0}, {0, 40}, {460, 50}), 30);
-    AddButton(*CloseGameWindow, "close_game_yes", "Yes", UILayout::At({0.3f, 1}, {0, -50}, {180, 60}))->onClick +=
-        [this] { OnCloseGameBtn(); };
-    AddButton(*CloseGameWindow, "close_game_no", "No", UILayout::At({0.7f, 1}, {0, -50}, {180, 60}))->onClick +=
-        [this] { OnCancelClosingGameBtn(); };
+    Localize(owner,
+             *AddLabel(*CloseGameWindow, "close_game_title", "Close the game?", UILayout::At({0.5f, 0}, {0, 40}, {460, 50}), 30),
+             "close_game_title");
+    // Side by side, each centred on its half of the window.
+    auto* yes = AddButton(*CloseGameWindow, "close_game_yes", "Yes", {{0.27f, 1}, {0.27f, 1}, {0.5f, 1}, {0, -30}, {200, 60}});
+    Localize(owner, yes->label(), "yes");
+    yes->onClick += [this] { OnCloseGameBtn(); };
+    auto* no = AddButton(*CloseGameWindow, "close_game_no", "No", {{0.73f, 1}, {0.73f, 1}, {0.5f, 1}, {0, -30}, {200, 60}});
+    Localize(owner, no->label(), "no");
+    no->onClick += [this] { OnCancelClosingGameBtn(); };
 }
 
 void MainMenuScreen::Start() {

@@ -37,7 +37,7 @@ engine::InputField* AddField(engine::UIElement& parent, std::string id, std::str
 engine::Panel* AddWindow(engine::UIElement& parent, std::string id, engine::UILayout layout) {
     auto* window = parent.Add<engine::Panel>(std::move(id));
     window->layout = layout;
-    window->color = {0.08f, 0.09f, 0.12f, 0.96f};
+    window->color = {0.08f, 0.09f, 0.12f, 1};  // opaque: the rows behind never show through
     window->SetVisible(false);
     return window;
 }

@@ -14,6 +14,8 @@
 #include "game/match/MatchHooks.h"
 #include "game/match/MultiplayerController.h"
 #include "game/character/Characters.h"
+#include "game/ui/LocalizationManager.h"
+#include "game/ui/MenuWidgets.h"
 #include "net/client/NetSession.h"
 
 namespace game {
@@ -49,8 +51,10 @@ void TeamSelectionPanel::Build() {
     window->layout = engine::UILayout::At({0.5f, 0.5f}, {0, 0}, {900, 520});
     auto* title = window->Add<engine::Label>("team_title", "Select team");
     title->layout = engine::UILayout::At({0.5f, 0}, {0, 40}, {400, 50});
+    MenuWidgets::Localize(gameObject(), *title, "join_team_lbl");
     timer = window->Add<engine::Label>("team_timer", "12");
     timer->layout = engine::UILayout::At({0.5f, 0}, {0, 95}, {400, 40});
+    timer->verbatim = true;  // the countdown's seconds
     TeamAPlayersScrollContent = window->Add<engine::ScrollList>("team_A_players");
     TeamAPlayersScrollContent->layout = engine::UILayout::At({0.25f, 0.5f}, {0, 20}, {380, 260});
     TeamBPlayersScrollContent = window->Add<engine::ScrollList>("team_B_players");
@@ -58,13 +62,17 @@ void TeamSelectionPanel::Build() {
     SelectTeamA_Btn = window->Add<engine::Button>("team_A", "Team A");
     SelectTeamA_Btn->layout = engine::UILayout::At({0.25f, 1}, {0, -50}, {300, 64});
     SelectTeamA_Btn->onClick += [this] { JoinToTeam_A(); };
+    MenuWidgets::Localize(gameObject(), SelectTeamA_Btn->label(), "team_a");
     SelectTeamB_Btn = window->Add<engine::Button>("team_B", "Team B");
     SelectTeamB_Btn->layout = engine::UILayout::At({0.75f, 1}, {0, -50}, {300, 64});
     SelectTeamB_Btn->onClick += [this] { JoinToTeam_B(); };
+    MenuWidgets::Localize(gameObject(), SelectTeamB_Btn->label(), "team_b");
     FullTeamA_Btn = window->Add<engine::Label>("team_A_full", "Full");
     FullTeamA_Btn->layout = SelectTeamA_Btn->layout;
+    MenuWidgets::Localize(gameObject(), static_cast<engine::Label&>(*FullTeamA_Btn), "team_full");
     FullTeamB_Btn = window->Add<engine::Label>("team_B_full", "Full");
     FullTeamB_Btn->layout = SelectTeamB_Btn->layout;
+    MenuWidgets::Localize(gameObject(), static_cast<engine::Label&>(*FullTeamB_Btn), "team_full");
     loading = window->Add<engine::Label>("team_loading", "...");
     loading->layout = engine::UILayout::At({0.5f, 0}, {0, 135}, {100, 30});
     FullTeamA_Btn->SetVisible(false);
@@ -177,7 +185,7 @@ void TeamSelectionPanel::Update() {
         timer->text = text;
         return;
     }
-    timer->text = "Joining random...";
+    timer->text = LocalizationManager::Text("joining_random");
     if (timeCounter < -0.7f) loading->SetVisible(true);
     if (timeCounter < -1.3f) JoinToTeam(CountdownChoice());
 }

@@ -174,7 +174,8 @@ TEST_F(RoomListScreen, TheCountsFollowTheFilteredRowsAndTheSearchField) {
     EXPECT_FALSE(vault->btn->interactable);
     EXPECT_FALSE(list.availableRoomsRowItems.front()->passwordLockImg->visible());
     EXPECT_EQ(vault->maxPlayersCount->text, "12");
-    EXPECT_EQ(vault->mode->text, "TeamFight");
+    EXPECT_EQ(vault->mode->text, "Team fight") << "the type's caption";
+    EXPECT_EQ(vault->shownMode(), "TeamFight");
     EXPECT_EQ(vault->mapTitle->text, "Dust2");
 }
 
