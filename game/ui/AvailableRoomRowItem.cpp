@@ -26,19 +26,21 @@ engine::Label* AddText(engine::UIElement& row, const char* id, engine::UILayout 
 AvailableRoomRowItem::AvailableRoomRowItem(std::string buttonId) : engine::Panel("room_row") {
     btn = Add<engine::Button>(std::move(buttonId));
     btn->layout = engine::UILayout::Fill();
-    passwordLockImg = Add<engine::Image>("room_lock", "lock");
+    // The row's texts and pictures are drawn on its button.
+    passwordLockImg = btn->Add<engine::Image>("room_lock", "lock");
     passwordLockImg->layout = engine::UILayout::At({0, 0.5f}, {16, 0}, {22, 22});
-    mapIcon = Add<engine::Image>("room_map_icon");
+    mapIcon = btn->Add<engine::Image>("room_map_icon");
     mapIcon->layout = engine::UILayout::At({0, 0.5f}, {44, 0}, {40, 28});
-    roomName = AddText(*this, "room_name", Column(0.07f, 0.42f));
+    roomName = AddText(*btn, "room_name", Column(0.07f, 0.42f));
     roomName->layout.position.x = 20;  // clear of the map picture
     roomName->layout.size.x = -24;
-    currentPlayersCount = AddText(*this, "room_players", Column(0.42f, 0.49f));
+    currentPlayersCount = AddText(*btn, "room_players", Column(0.42f, 0.49f));
     currentPlayersCount->alignment = engine::TextAlignment::MiddleRight;
-    AddText(*this, "room_players_slash", Column(0.49f, 0.51f))->text = "/";
-    maxPlayersCount = AddText(*this, "room_max_players", Column(0.51f, 0.58f));
-    mode = AddText(*this, "room_mode", Column(0.58f, 0.79f));
-    mapTitle = AddText(*this, "room_map", Column(0.79f, 1.0f));
+    AddText(*btn, "room_players_slash", Column(0.49f, 0.51f))->text = "/";
+    maxPlayersCount = AddText(*btn, "room_max_players", Column(0.51f, 0.58f));
+    mode = AddText(*btn, "room_mode", Column(0.58f, 0.79f));
+    mapTitle = AddText(*btn, "room_map", Column(0.79f, 1.0f));
+    mapTitle->layout.size.x = -8;  // clear of the button's right edge
 }
 
 void AvailableRoomRowItem::Fill(const net::RoomInfo& room, bool developmentBuild, const std::string& mapIconPicture) {

@@ -20,7 +20,7 @@ void EnterPasswordPanel::Awake() {
     window_ = MenuWidgets::AddWindow(view->panel(), "room_password_window",
                                      UILayout::At({0.5f, 0.5f}, {0, 0}, {520, 320}));
     Localize(gameObject(), *MenuWidgets::AddLabel(*window_, "room_password_title", "Password",
-                                                  UILayout::At({0.5f, 0}, {0, 36}, {440, 44}), 30),
+                                                  UILayout::At({0.5f, 0}, {0, 30}, {340, 44}), 30),
              "password");
     passInput = MenuWidgets::AddField(*window_, "room_password", "", UILayout::At({0.5f, 0}, {0, 92}, {420, 56}));
     passInput->onSubmit += [this](const std::string&) { OnJoinBtnClick(); };

@@ -120,12 +120,12 @@ void GameConnectionScreen::Build() {
     availableRoomsScrollContent->rowHeight = kRowHeight;
     rowPool_ = std::make_unique<RoomRowPool>(*availableRoomsScrollContent, 1);
 
-    auto* prev = AddButton(root, "page_prev", "<", UILayout::At({0.5f, 1}, {-130, -32}, {60, 44}));
+    auto* prev = AddButton(root, "page_prev", "<", UILayout::At({0.5f, 1}, {-130, -8}, {60, 44}));
     prev->onClick += [this] { PagingNextBtn(-1); };
-    roomsPageIndexLbl = AddLabel(root, "rooms_page", "1", UILayout::At({0.5f, 1}, {-45, -32}, {60, 44}));
-    auto* of = AddLabel(root, "rooms_page_of", "/", UILayout::At({0.5f, 1}, {0, -32}, {30, 44}));
-    maxRoomsCountLbl = AddLabel(root, "rooms_pages", "0", UILayout::At({0.5f, 1}, {45, -32}, {60, 44}));
-    auto* next = AddButton(root, "page_next", ">", UILayout::At({0.5f, 1}, {130, -32}, {60, 44}));
+    roomsPageIndexLbl = AddLabel(root, "rooms_page", "1", UILayout::At({0.5f, 1}, {-45, -8}, {60, 44}));
+    auto* of = AddLabel(root, "rooms_page_of", "/", UILayout::At({0.5f, 1}, {0, -8}, {30, 44}));
+    maxRoomsCountLbl = AddLabel(root, "rooms_pages", "0", UILayout::At({0.5f, 1}, {45, -8}, {60, 44}));
+    auto* next = AddButton(root, "page_next", ">", UILayout::At({0.5f, 1}, {130, -8}, {60, 44}));
     next->onClick += [this] { PagingNextBtn(1); };
     for (engine::Label* data : {&prev->label(), roomsPageIndexLbl, of, maxRoomsCountLbl, &next->label()})
         data->verbatim = true;

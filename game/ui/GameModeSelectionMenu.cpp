@@ -27,7 +27,8 @@ void GameModeSelectionMenu::Awake() {
         const engine::UILayout cell{{width * float(i), 0}, {width * float(i + 1), 1}, {0, 0}, {4, 0}, {-8, 0}};
         engine::Button* button = MenuWidgets::AddModeButton(gameObject(), *row, "mode_" + ToString(mode), mode, cell);
         button->onClick += [this, mode] { Select(mode); };
-        // Each button shows its own mark: a bar along its bottom edge.
+        // Each button shows its own mark: a bar along its bottom edge, under the caption.
+        button->label().layout = engine::UILayout::Fill(4, 0, 4, 10);
         engine::Image* mark = button->Add<engine::Image>("mode_mark_" + ToString(mode));
         mark->layout = {{0, 1}, {1, 1}, {0, 1}, {6, -4}, {-12, 6}};
         mark->color = {1, 0.85f, 0.2f, 1};

@@ -44,7 +44,7 @@ void MainMenuScreen::Build() {
     whiteBorder = root.Add<engine::Panel>("white_border");
     whiteBorder->layout = UILayout::Fill(6, 6, 6, 6);
 
-    Localize(owner, *AddLabel(root, "menu_title", "ARENA", UILayout::At({0.5f, 0}, {0, 40}, {600, 70}), 56), "menu_title");
+    Localize(owner, *AddLabel(root, "menu_title", "ARENA", UILayout::At({0.5f, 0}, {0, 40}, {400, 70}), 56), "menu_title");
 
     playerNameInput = MenuWidgets::AddField(root, "player_name", "Touch to enter name",
                                             UILayout::At({0, 0}, {30, 30}, {380, 56}));
