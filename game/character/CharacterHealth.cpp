@@ -220,7 +220,10 @@ void CharacterHealth::OnRespawnRpc() {
     if (motor_->characterController) motor_->characterController->SetEnabled(true);
     if (isMine()) {
         ArenaScript* arena = ArenaScript::instance.get();
-        if (engine::Transform* point = arena ? arena->GetRespawnPoint(motor_->team) : nullptr) {
+        engine::Transform* point = nullptr;
+        if (arena) point = restartSpawn ? arena->GetRestartPoint(motor_->team) : arena->GetRespawnPoint(motor_->team);
+        restartSpawn = false;
+        if (point) {
             motor_->MoveTo(point->position(), point->rotation());
             motor_->spawnPosition = point->position();
         }
@@ -239,6 +242,7 @@ void CharacterHealth::OnRespawnRpc() {
 void CharacterHealth::OnRestartMatch() {
     if (!isMine() || !view_) return;
     view_->Rpc("OutFromPauseModeRPC", RpcTarget::All);
+    restartSpawn = true;
     Respawn();
 }
 

@@ -55,6 +55,9 @@ public:
     void Respawn();  // owner
     void OnDie();
     void OnRestartMatch();  // owner: the match starts again after the results
+    // Set while the respawn of a period's restart is on its way: everybody moves at once,
+    // so the arena spreads the characters over the points by rank.
+    bool restartSpawn = false;
     // The root hit receiver: healing on respawn goes through it as a heal would.
     DamageReceiver* rootReceiver() const;
 

@@ -47,7 +47,10 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    // Each pick is uniform over the points that exist; null when there are none.
+    // Each pick starts from a uniformly random point and takes the free point nearest to it:
+    // one with no living character (our own aside) within kSpawnClearance; only when every
+    // point is taken, the random one. Null when there are none.
+    static constexpr float kSpawnClearance = 1.5f;  // metres
     engine::Transform* GetRandomRespawnPoint();
     engine::Transform* GetRespawnPoint(TeamID team);  // the team's own points; general for others
     engine::Transform* GetBattleRoyalePvPLobbyPoint();
@@ -55,6 +58,11 @@ public:
     // The general point at `index`, so every player starts somewhere else; random outside.
     engine::Transform* GetBattleRoyalePvPPointAtIndex(int index);
     engine::Transform* GetHiddenRespawnPoint();
+    // Where our character goes when a period starts again and everybody moves at once: a
+    // point of its team's list (the general one for other teams) picked by its rank among
+    // the registered characters of that list, from a start every client draws alike for
+    // the period, so no two characters get the same point while there are enough.
+    engine::Transform* GetRestartPoint(TeamID team);
     bool IsCategoryAllowed(std::string_view category) const;
 
     // Sandbox objects that fall off the map land in this trigger and are destroyed.
@@ -62,6 +70,7 @@ public:
 
 private:
     engine::Transform* RandomOf(const std::vector<ObjectRef>& points);
+    const std::vector<ObjectRef>& PointsOf(TeamID team) const;
 };
 
 }  // namespace game

@@ -29,6 +29,7 @@ void GameModeSelectionMenu::Awake() {
         button->onClick += [this, mode] { Select(mode); };
         // Each button shows its own mark: a bar along its bottom edge, under the caption.
         button->label().layout = engine::UILayout::Fill(4, 0, 4, 10);
+        button->label().fit.wrap = true;  // a long name takes two lines before it is cut
         engine::Image* mark = button->Add<engine::Image>("mode_mark_" + ToString(mode));
         mark->layout = {{0, 1}, {1, 1}, {0, 1}, {6, -4}, {-12, 6}};
         mark->color = {1, 0.85f, 0.2f, 1};
