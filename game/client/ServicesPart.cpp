@@ -86,7 +86,7 @@ void InstallServicesPart(GameClient& client) {
     LinkOpener::Get().open = [](const std::string& url) { return SystemBrowser::OpenURL(url); };
 
     *StatisticsManager::LevelRaised += [](int level) { GPSController::PostScoreToLeaderboard(level); };
-    *GameController::OurPlayerCreated += [](MatchPlayer*) {
+    *GameController::OurPlayerCreated += [](const PlayerRef&) {
         AnalyticsManager::LogCurrentGameMode(ToString(*MultiplayerController::gameType));
     };
     *GameController::MatchFinished += [] {

@@ -35,7 +35,7 @@ void AdMobGDPRWindow::Build() {
     if (!view) view = gameObject().AddComponent<engine::UIView>("AdMobGDPRWindow");
     window = view->panel().Add<engine::Panel>("consent_window");
     window->layout = engine::UILayout::At({0.5f, 0.5f}, {0, 0}, {760, 360});
-    window->color = {0.10f, 0.12f, 0.17f, 0.97f};
+    window->color = {0.10f, 0.12f, 0.17f, 1};  // opaque over the menu
     auto* title = window->Add<engine::Label>("consent_title", "Ads and your data");
     title->layout = engine::UILayout::At({0.5f, 0}, {0, 40}, {700, 50});
     title->fontSize = 32;

@@ -80,6 +80,10 @@ TEST_P(ScreenWalk, EveryScreenIsTranslatedAndLaidOutClean) {
     player.lang = GetParam();
     const int i = AddClient(player);
     h.Step(3);
+    if (Shown(i, "consent_window")) {  // the first start asks about ads
+        ASSERT_TRUE(Tap(i, "consent_yes"));
+    }
+    h.Step();
     Check(i, "main menu");
 
     h.As(i, [&] { Screens(i).mainMenuScreen->OnBackButtonClick(); });
