@@ -13,6 +13,7 @@
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/MeshRenderer.h"
 #include "render/CameraView.h"
 #include "render/Gl.h"
@@ -130,8 +131,12 @@ void Renderer::Draw(engine::App& app, glm::ivec2 viewportPixels) {
     const CameraView view = CameraView::ForApp(app, float(size.x) / float(size.y));
 
     std::vector<Item> opaque, seeThrough;
+    const engine::Camera* camera = engine::Camera::MainOf(app);
+    const uint32_t cullingMask = camera ? camera->cullingMask : 0xFFFFFFFFu;
     for (const engine::MeshRenderer* r : app.world().FindObjectsOfType<engine::MeshRenderer>()) {
-        if (!r->rendererEnabled || !r->isActiveAndEnabled() || !(r->color.a > 0)) continue;
+        if (!r->rendererEnabled || r->shadowsOnly || !r->isActiveAndEnabled() || !(r->color.a > 0)) continue;
+        const int layer = r->gameObject().layer();
+        if (layer >= 0 && layer < 32 && !(cullingMask & (1u << layer))) continue;
         if (size_t(r->shape) >= meshes_.size()) continue;
         if (r->isEffect && !quality.effects) continue;
         const glm::mat4 model = r->transform().localToWorldMatrix();

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include <glm/vec4.hpp>
 
 #include "engine/core/App.h"
@@ -17,6 +19,7 @@ public:
     float farClipPlane = 1000;
     bool isActive = true;      // the game's cameras switch themselves on and off with this
     int depth = 0;             // when several are on, the highest draws
+    uint32_t cullingMask = 0xFFFFFFFFu;  // bit n set: objects of layer n are drawn
     glm::vec4 backgroundColor{0.53f, 0.70f, 0.88f, 1};  // what the screen shows behind the scene
 
     bool IsDrawing() const { return isActive && isActiveAndEnabled() && !isDestroyed(); }

@@ -17,6 +17,7 @@ public:
     bool castShadows = true;
     bool receiveShadows = true;
     bool isEffect = false;  // a decorative effect (flash, sparks, smoke): the lowest quality leaves it out
+    bool shadowsOnly = false;     // casts its shadow but is not drawn itself
     bool rendererEnabled = true;  // hidden without disabling the component's callbacks
 };
 

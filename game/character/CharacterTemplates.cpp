@@ -7,9 +7,15 @@
 #include "engine/physics/LayerMatrix.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/MeshRenderer.h"
+#include "engine/core/World.h"
 #include "game/character/BodyPartDmgReceiver.h"
 #include "game/character/CharacterBlobShadow.h"
 #include "game/character/CharacterHealth.h"
+#include "game/character/CharacterAnimation.h"
+#include "game/character/CharacterAudioController.h"
+#include "game/character/CharacterFigure.h"
+#include "game/character/CharacterLookHooks.h"
+#include "game/character/PlayerClothingManager.h"
 #include "game/character/CharacterInputController.h"
 #include "game/character/CharacterLayers.h"
 #include "game/character/CharacterMotor.h"
@@ -26,33 +32,6 @@ namespace game {
 namespace {
 
 // A 1.8 m figure standing on its origin.
-
-// Paints the greybox body in the skin the spawn data chose. Standing in for the clothing
-// manager, it also switches off the owner's own body-part colliders, which only others
-// shoot at.
-class GreyboxSkin : public engine::Component {
-public:
-    explicit GreyboxSkin(std::string characterId) : characterId_(std::move(characterId)) {}
-    engine::MeshRenderer* body = nullptr;
-    engine::MeshRenderer* head = nullptr;
-    engine::MeshRenderer* pack = nullptr;
-    void Start() override {
-        CharacterMotor* motor = GetComponent<CharacterMotor>();
-        if (motor && motor->isMine())
-            for (BodyPartDmgReceiver* part : gameObject().GetComponentsInChildren<BodyPartDmgReceiver>())
-                if (auto* c = part->GetComponent<engine::Collider>()) c->SetEnabled(false);
-        DataModel* dm = DataModel::instance.get();
-        const CharacterData* data = dm ? dm->GetPlayerId(characterId_) : nullptr;
-        if (!motor || !data || data->skins.empty()) return;
-        const auto& skin = data->skins[motor->skinIndex < data->skins.size() ? motor->skinIndex : 0];
-        if (body) body->color = skin.body;
-        if (head) head->color = skin.head;
-        if (pack) pack->color = skin.accent;
-    }
-
-private:
-    std::string characterId_;
-};
 
 engine::GameObject* Child(engine::GameObject& root, const char* name, glm::vec3 pos, glm::vec3 scale) {
     engine::GameObject* part = root.world().Create(name, &root);
@@ -102,21 +81,27 @@ void BuildCharacter(engine::GameObject& root, const std::string& id) {
     root.AddComponent<CharacterSync>();
     auto* blobShadow = root.AddComponent<CharacterBlobShadow>();
     root.AddComponent<DamageReceiver>();  // the root receiver: no body-part multiplier
-    auto* skin = root.AddComponent<GreyboxSkin>(id);
 
-    // Unit meshes scaled into place; the body and head carry the hit volumes. Their
-    // colliders sit on unscaled children so that the sizes read as metres.
+    // The look: the articulated figure in every skin of the character, its animation,
+    // sound and clothing as parts of its own.
+    const DataModel* dm = DataModel::instance.get();
+    const CharacterData* data = dm ? dm->GetPlayerId(id) : nullptr;
+    CharacterFigure figure = BuildCharacterFigure(root, data ? data->skins : std::vector<CharacterData::Skin>{});
+    auto* animation = root.AddComponent<CharacterAnimation>();
+    animation->grenade = figure.grenade;
+    root.AddComponent<CharacterAudioController>();
+    auto* clothing = root.AddComponent<PlayerClothingManager>();
+    clothing->TerrSets = std::move(figure.sets);
+
+    // The hit volumes of the body and the head.
     engine::GameObject* body = Child(root, "Body", {0, 0.75f, 0}, {1, 1, 1});
     HitVolume(*body, BodyPart::Body, 1);
     auto* bodyCollider = body->AddComponent<engine::CapsuleCollider>();
     bodyCollider->SetRadius(0.3f);
     bodyCollider->SetHeight(1.5f);
-    skin->body = Mesh(*Child(*body, "BodyMesh", {0, 0, 0}, {0.6f, 0.75f, 0.45f}), engine::MeshShape::Capsule);
     engine::GameObject* head = Child(root, "Head", {0, 1.6f, 0}, {1, 1, 1});
     HitVolume(*head, BodyPart::Head, tuning.headDamageMultiplier);
     head->AddComponent<engine::SphereCollider>()->SetRadius(0.18f);
-    skin->head = Mesh(*Child(*head, "HeadMesh", {0, 0, 0}, {0.35f, 0.35f, 0.35f}), engine::MeshShape::Sphere);
-    skin->pack = Mesh(*Child(root, "Pack", {0, 1.0f, -0.3f}, {0.45f, 0.5f, 0.2f}), engine::MeshShape::Box);
 
     engine::GameObject* shadow = Child(root, "ShadowPlane", {0, 0.02f, 0}, {0.8f, 1, 0.8f});
     auto* blob = Mesh(*shadow, engine::MeshShape::Plane);
@@ -130,6 +115,7 @@ void BuildCharacter(engine::GameObject& root, const std::string& id) {
 }  // namespace
 
 void RegisterCharacterTemplates(engine::App& app) {
+    InstallCharacterLookHooks(app);
     DataModel* dm = DataModel::instance.in(app);
     if (!dm) return;
     for (const std::string& id : dm->CharacterTemplateNames())

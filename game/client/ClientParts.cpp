@@ -6,6 +6,7 @@ void InstallClientParts(GameClient& client) {
     InstallMenuPart(client);
     InstallScreensPart(client);
     InstallCharacterPart(client);
+    InstallAnimPart(client);
     InstallKeysPart(client);
     InstallEnemiesPart(client);
     InstallServicesPart(client);

@@ -24,6 +24,9 @@ void InstallServicesPart(GameClient& client);
 // The shop and the free coins: shop, shop_item, buy, apply, free_coins; the "shop" report.
 void InstallShopPart(GameClient& client);
 
+// The report's "anim" and "clothing" of our character and of every character.
+void InstallAnimPart(GameClient& client);
+
 // Esc in a match goes back to the menu.
 void InstallKeysPart(GameClient& client);
 

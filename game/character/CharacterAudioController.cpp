@@ -1,0 +1,114 @@
+#include "game/character/CharacterAudioController.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundSynth.h"
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "game/character/AnimationsEventsHandler.h"
+#include "game/character/CharacterMotor.h"
+
+namespace game {
+
+namespace {
+constexpr float kLandAfterSeconds = 0.35f;  // shorter hops land without a thud
+}
+
+void CharacterAudioController::Awake() {
+    motor_ = GetComponent<CharacterMotor>();
+    engine::AudioSource* source = GetComponent<engine::AudioSource>();
+    if (!source) source = gameObject().AddComponent<engine::AudioSource>();
+    source->minDistance = 3;
+    source->maxDistance = 50;
+    audioSource = source;
+    using engine::SoundBank;
+    groundedSound = SoundBank::Find("land");
+    jumpSound = SoundBank::Find("jump");
+    stepsSound = SoundBank::Find("footstep");
+    medsApplySound = SoundBank::Find("meds");
+    lootGunSound = SoundBank::Find("pickup_gun");
+    lootGrenadesSound = SoundBank::Find("pickup_grenades");
+    lootMedsSound = SoundBank::Find("pickup_meds");
+    lootArmorSound = SoundBank::Find("pickup_armor");
+    deathSounds = SoundBank::Family("death");
+    footstepSounds = SoundBank::Family("footstep");
+    if (auto* events = gameObject().GetComponentInChildren<AnimationsEventsHandler>(true))
+        events->FootStep.Subscribe([self = engine::Ref<CharacterAudioController>(this)] {
+            if (CharacterAudioController* c = self.get()) c->OnFootStep();
+        });
+}
+
+void CharacterAudioController::Once(const Clip& clip) {
+    engine::AudioSource* source = audioSource.get();
+    if (!clip || !source) return;
+    source->PlayOneShot(clip);
+    lastPlayed_ = clip->name;
+}
+
+void CharacterAudioController::PlayDeathSound() {
+    if (deathSounds.empty()) return;
+    Once(deathSounds[size_t(app().random().Range(0, int(deathSounds.size())))]);
+}
+
+void CharacterAudioController::PlayDeathSound(int index) {
+    if (deathSounds.empty()) return;
+    Once(deathSounds[size_t(std::max(0, index)) % deathSounds.size()]);
+}
+
+void CharacterAudioController::OnJump() { Once(jumpSound); }
+
+void CharacterAudioController::OnApplyMeds() {
+    if (engine::AudioSource* source = audioSource.get()) source->loop = false;
+    Once(medsApplySound);
+}
+
+void CharacterAudioController::StopWalking() {
+    if (engine::AudioSource* source = audioSource.get()) {
+        source->loop = false;
+        source->Stop();
+    }
+}
+
+void CharacterAudioController::PlayBonusSound(BonusType bonusType) {
+    switch (bonusType) {
+        case BonusType::Armor: Once(lootArmorSound); break;
+        case BonusType::HP: Once(lootMedsSound); break;
+        case BonusType::LootGun: Once(lootGunSound); break;
+        case BonusType::Grenades: Once(lootGrenadesSound); break;
+        case BonusType::Other: break;
+    }
+}
+
+void CharacterAudioController::OnGround() { Once(groundedSound); }
+
+// Steps come from the run and walk clips; one only sounds while the feet are on the ground.
+void CharacterAudioController::OnFootStep() {
+    CharacterMotor* motor = motor_.get();
+    if (!motor || !motor->IsAlive() || motor->isInCar || footstepSounds.empty()) return;
+    if (motor->isMine() && !motor->IsGrounded()) return;
+    Once(footstepSounds[size_t(app().random().Range(0, int(footstepSounds.size())))]);
+}
+
+void CharacterAudioController::PlayNamed(const std::string& name) {
+    if (name == "meds") OnApplyMeds();
+    else if (name == "armor") PlayBonusSound(BonusType::Armor);
+    else if (name == "gun") PlayBonusSound(BonusType::LootGun);
+    else if (name == "meds_pickup") PlayBonusSound(BonusType::HP);
+    else if (name == "grenades_pickup") PlayBonusSound(BonusType::Grenades);
+    else if (name == "jump") OnJump();
+    else if (name == "land") OnGround();
+    else if (name.rfind("death", 0) == 0) PlayDeathSound(std::atoi(name.c_str() + 5));
+}
+
+// Our own character lands with a thud after a real fall.
+void CharacterAudioController::Update() {
+    CharacterMotor* motor = motor_.get();
+    if (!motor || !motor->isMine() || motor->isInCar) return;
+    const bool grounded = motor->IsGrounded();
+    if (!grounded) airSeconds_ += float(app().time().deltaTime);
+    if (grounded && !wasGrounded_ && airSeconds_ > kLandAfterSeconds && motor->IsAlive()) OnGround();
+    if (grounded) airSeconds_ = 0;
+    wasGrounded_ = grounded;
+}
+
+}  // namespace game
