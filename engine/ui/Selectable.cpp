@@ -16,7 +16,10 @@ bool Selectable::Release() {
     // when the control was hidden or disabled while the finger was down.
     const bool clicks = IsInteractable();
     onRelease.Invoke();
-    if (clicks) OnClick();
+    if (clicks) {
+        OnClick();
+        if (App* app = App::Current()) AnyClicked.in(*app).Invoke(*this);
+    }
     return true;
 }
 

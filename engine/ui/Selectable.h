@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/AppLocal.h"
 #include "engine/core/Event.h"
 #include "engine/ui/UIElement.h"
 
@@ -25,6 +26,8 @@ public:
 
     Event<> onPress;
     Event<> onRelease;
+    // Every click of any control of an App (the interface's click sound).
+    static inline AppLocal<Event<Selectable&>> AnyClicked;
 
 protected:
     virtual void OnClick() {}

@@ -7,6 +7,7 @@ void InstallClientParts(GameClient& client) {
     InstallScreensPart(client);
     InstallCharacterPart(client);
     InstallAnimPart(client);
+    InstallInterfaceSounds(client);
     InstallKeysPart(client);
     InstallEnemiesPart(client);
     InstallServicesPart(client);

@@ -27,6 +27,9 @@ void InstallShopPart(GameClient& client);
 // The report's "anim" and "clothing" of our character and of every character.
 void InstallAnimPart(GameClient& client);
 
+// A click sound for every pressed control.
+void InstallInterfaceSounds(GameClient& client);
+
 // Esc in a match goes back to the menu.
 void InstallKeysPart(GameClient& client);
 
