@@ -5,7 +5,9 @@
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "game/character/BoneAdjusters.h"
+#include "game/character/CharacterHealth.h"
 #include "game/character/CharacterMotor.h"
+#include "game/match/GameController.h"
 
 namespace game {
 
@@ -34,6 +36,13 @@ void CharacterAnimation::SetBoneRotators(bool on) {
 
 void CharacterAnimation::Start() {
     CharacterMotor* motor = characterMotor.get();
+    if (motor) {
+        CharacterHealth& health = motor->health();
+        events_.Add(health.PlayerCrashed, [this, &health](CharacterMotor*) { OnDie(health.deathAnimIndex); });
+        events_.Add(health.PlayerRespawned, [this](CharacterMotor*) { OnRespawn(); });
+        events_.Add(motor->Jumped, [this](CharacterMotor*) { Jump(); });
+        events_.Add(*GameController::MatchFinished, [this] { EnterPauseMode(); });
+    }
     if (SpineRotation* spine = spineBoneRot.get()) spine->SetEnabled(motor && !motor->isMine());
     if (motor && (motor->isInCar || !motor->IsAlive())) {
         if (SpineRotation* spine = spineBoneRot.get()) spine->SetEnabled(false);
@@ -52,6 +61,8 @@ void CharacterAnimation::Update() {
     CharacterMotor* motor = characterMotor.get();
     engine::Animator* a = animator.get();
     if (!motor || !a) return;
+    // A character that was dead before we saw it (a late joiner's snapshot) lies down.
+    if (!motor->IsAlive() && a->CurrentStateName(2) != "Death") OnDie(motor->health().deathAnimIndex);
     const float target = float(motor->GetRunAnimIndex());
     const float k = std::min(1.0f, kBlendRate * float(app().time().deltaTime));
     Speed_f += (target - Speed_f) * k;

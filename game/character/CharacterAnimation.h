@@ -9,6 +9,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/EventSubscriptions.h"
 #include "engine/core/Ref.h"
 
 namespace game {
@@ -74,6 +75,7 @@ public:
 
 private:
     bool IsOwn() const;
+    engine::EventSubscriptions events_;
     void SetSpineRotators(bool on);
     void SetBoneRotators(bool on);
 };

@@ -5,7 +5,9 @@
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/physics/Collider.h"
 #include "game/character/AnimationsEventsHandler.h"
+#include "game/character/CharacterHealth.h"
 #include "game/character/CharacterMotor.h"
 
 namespace game {
@@ -89,15 +91,25 @@ void CharacterAudioController::OnFootStep() {
     Once(footstepSounds[size_t(app().random().Range(0, int(footstepSounds.size())))]);
 }
 
-void CharacterAudioController::PlayNamed(const std::string& name) {
-    if (name == "meds") OnApplyMeds();
-    else if (name == "armor") PlayBonusSound(BonusType::Armor);
-    else if (name == "gun") PlayBonusSound(BonusType::LootGun);
-    else if (name == "meds_pickup") PlayBonusSound(BonusType::HP);
-    else if (name == "grenades_pickup") PlayBonusSound(BonusType::Grenades);
-    else if (name == "jump") OnJump();
-    else if (name == "land") OnGround();
-    else if (name.rfind("death", 0) == 0) PlayDeathSound(std::atoi(name.c_str() + 5));
+void CharacterAudioController::OnPickup(const std::string& tag) {
+    const CharacterMotor* motor = motor_.get();
+    const bool mine = motor && motor->isMine();
+    if (tag == "GrenadesLoot") PlayBonusSound(BonusType::Grenades);
+    else if (!mine) return;
+    else if (tag == "Armor") PlayBonusSound(BonusType::Armor);
+    else if (tag == "LootGun") PlayBonusSound(BonusType::LootGun);
+    else if (tag == "Meds") PlayBonusSound(BonusType::HP);
+}
+
+void CharacterAudioController::Start() {
+    CharacterMotor* motor = motor_.get();
+    if (!motor) return;
+    events_.Add(motor->health().PlayerCrashed, [this](CharacterMotor*) { PlayDeathSound(); });
+    events_.Add(motor->health().MedsApplied, [this](CharacterMotor* m) {
+        if (m->isMine()) OnApplyMeds();
+    });
+    events_.Add(motor->Jumped, [this](CharacterMotor*) { OnJump(); });
+    events_.Add(motor->PickupTouched, [this](engine::Collider& trigger) { OnPickup(trigger.gameObject().tag()); });
 }
 
 // Our own character lands with a thud after a real fall.

@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscriptions.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -38,13 +39,14 @@ public:
     void OnGround();
     void PlayMakeKillSound() {}
     void OnFootStep();
-    // The motor's sound names: "meds", "armor", "gun", "meds_pickup", "grenades_pickup",
-    // "death0".."death2", "jump", "land".
-    void PlayNamed(const std::string& name);
+    // The sound of a pickup by its trigger's tag: our own character hears its armor, gun and
+    // medicine; a grenade pack is heard on every client.
+    void OnPickup(const std::string& tag);
 
     const std::string& lastPlayed() const { return lastPlayed_; }  // for the report and tests
 
     void Awake() override;
+    void Start() override;
     void Update() override;
 
 private:
@@ -53,6 +55,7 @@ private:
     bool wasGrounded_ = true;
     float airSeconds_ = 0;
     std::string lastPlayed_;
+    engine::EventSubscriptions events_;
 };
 
 }  // namespace game

@@ -83,6 +83,7 @@ void CharacterHealth::RegisterCalls() {
                 OnDeathRpc(hp, armor, killer, assistant, anim);
             });
     v.OnRpc("ApplyMedsR", Sender::Owner, [this]() {
+        MedsApplied.Invoke(motor_);
         if (!isMine()) return;
         const int hp = std::min<int>(playerInfo.hp + kMedicineHeal, playerInfo.max_hp);
         view_->Rpc("UpdateHP_R", RpcTarget::All, uint8_t(hp), playerInfo.armor);

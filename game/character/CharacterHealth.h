@@ -39,6 +39,7 @@ public:
     engine::Event<CharacterMotor*> PlayerCrashed;  // death
     engine::Event<CharacterMotor*> PlayerRespawned;
     engine::Event<CharacterMotor*, int32_t> DamagedBySomeone;  // owner: each hit, with the attacker
+    engine::Event<CharacterMotor*> MedsApplied;  // every client: "ApplyMedsR" arrived
 
     void Awake() override;
     void Start() override;

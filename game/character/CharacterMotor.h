@@ -81,6 +81,7 @@ public:
     engine::Event<CharacterMotor*, float> ShootStarted;  // owner: the fire button, with its strength
     engine::Event<CharacterMotor*> ShootStopped;         // released, dead, or the period ended
     engine::Event<engine::Collider&> PickupTouched;      // consume the pickup behind this trigger here
+    engine::Event<CharacterMotor*> Jumped;               // owner: left the ground in a jump
 
     // ---- the parts ----
     CharacterHealth& health() const { return *health_; }

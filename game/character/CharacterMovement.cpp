@@ -78,6 +78,7 @@ engine::Routine CharacterMotor::JumpRoutine() {
     for (int i = 0; i < kJumpChecks; ++i) {
         if (IsGrounded()) {
             vertVelocity = jumpSpeed;
+            Jumped.Invoke(this);
             co_return;
         }
         co_await engine::NextFrame();

@@ -14,7 +14,6 @@
 #include "game/character/CharacterAnimation.h"
 #include "game/character/CharacterAudioController.h"
 #include "game/character/CharacterFigure.h"
-#include "game/character/CharacterLookHooks.h"
 #include "game/character/PlayerClothingManager.h"
 #include "game/character/CharacterInputController.h"
 #include "game/character/CharacterLayers.h"
@@ -115,7 +114,6 @@ void BuildCharacter(engine::GameObject& root, const std::string& id) {
 }  // namespace
 
 void RegisterCharacterTemplates(engine::App& app) {
-    InstallCharacterLookHooks(app);
     DataModel* dm = DataModel::instance.in(app);
     if (!dm) return;
     for (const std::string& id : dm->CharacterTemplateNames())

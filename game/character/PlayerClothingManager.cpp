@@ -7,6 +7,7 @@
 #include "engine/scene/MeshRenderer.h"
 #include "game/character/BodyPartDmgReceiver.h"
 #include "game/character/CharacterLayers.h"
+#include "game/character/CharacterHealth.h"
 #include "game/character/CharacterMotor.h"
 #include "net/client/NetworkView.h"
 
@@ -53,7 +54,16 @@ void PlayerClothingManager::Start() {
     if (IsMine())
         for (BodyPartDmgReceiver* part : gameObject().GetComponentsInChildren<BodyPartDmgReceiver>(true))
             if (auto* c = part->GetComponent<engine::Collider>()) c->SetEnabled(false);
-    if (const CharacterMotor* motor = GetComponent<CharacterMotor>()) SetUpBody(motor->team, motor->skinIndex);
+    CharacterMotor* motor = GetComponent<CharacterMotor>();
+    if (!motor) return;
+    SetUpBody(motor->team, motor->skinIndex);
+    // Our own body shows whole while we lie dead; back to the arms on the respawn.
+    events_.Add(motor->health().PlayerCrashed, [this](CharacterMotor*) {
+        if (IsMine()) ShowFullBody(true);
+    });
+    events_.Add(motor->health().PlayerRespawned, [this](CharacterMotor* m) {
+        if (!m->isInCar) ShowFullBody(!IsMine());
+    });
 }
 
 int PlayerClothingManager::RandomSkinIndex() const {

@@ -5,6 +5,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscriptions.h"
 #include "engine/core/Ref.h"
 #include "game/match/TeamID.h"
 
@@ -74,6 +75,9 @@ public:
 
     void Awake() override;
     void Start() override;
+
+private:
+    engine::EventSubscriptions events_;
 };
 
 }  // namespace game

@@ -26,7 +26,7 @@ std::string State(CharacterMotor* c, int layer) {
 }
 
 void Kill(MatchHarness& h, int attacker, int victim) {
-    h.As(attacker, [&] { SeenBy(h, attacker, victim)->rootReceiver()->Damage(250, Own(h, attacker)->viewId()); });
+    h.As(attacker, [&] { SeenBy(h, attacker, victim)->health().rootReceiver()->Damage(250, Own(h, attacker)->viewId()); });
     ASSERT_TRUE(h.StepUntil([&] { return AllSee(h, victim, [](auto& c) { return !c.IsAlive(); }); }));
 }
 
@@ -66,7 +66,7 @@ TEST(CharacterLook, CopyMovementBlendIsSmooth) {
         CharacterMotor* copy = SeenBy(h, 0, 1);
         CharacterAnimation& anim = Anim(copy);
         anim.Speed_f = 1;
-        copy->runAnimIndex = 2;
+        copy->sync().runAnimIndex = 2;
         anim.Update();
         EXPECT_NEAR(anim.Speed_f, 1.1667f, 0.001f);
         EXPECT_FLOAT_EQ(anim.animator->GetFloat(CharacterAnimation::kSpeedF), anim.Speed_f);
@@ -110,7 +110,7 @@ TEST(CharacterLook, ArmsOnlyForTheOwnerAgainAfterDeathAndRespawn) {
         EXPECT_LT(hips->localPosition().y, 0.3f);
     });
 
-    h.As(1, [&] { Own(h, 1)->Respawn(); });
+    h.As(1, [&] { Own(h, 1)->health().Respawn(); });
     ASSERT_TRUE(h.StepUntil([&] { return AllSee(h, 1, [](auto& c) { return c.IsAlive(); }); }));
     h.Step(2);
     EXPECT_TRUE(arms(1));
