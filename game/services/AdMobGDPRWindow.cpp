@@ -1,5 +1,7 @@
 #include "game/services/AdMobGDPRWindow.h"
 
+#include "game/util/Texts.h"
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -36,11 +38,11 @@ void AdMobGDPRWindow::Build() {
     window = view->panel().Add<engine::Panel>("consent_window");
     window->layout = engine::UILayout::At({0.5f, 0.5f}, {0, 0}, {760, 360});
     window->color = {0.10f, 0.12f, 0.17f, 1};  // opaque over the menu
-    auto* title = window->Add<engine::Label>("consent_title", "Ads and your data");
+    auto* title = window->Add<engine::Label>("consent_title", Texts::Get("consent_title", "Ads and your data"));
     title->layout = engine::UILayout::At({0.5f, 0}, {0, 40}, {700, 50});
     title->fontSize = 32;
     auto* text = window->Add<engine::Label>(
-        "consent_text", "Ads keep the game free. May our ad partner use data\nabout this device to choose ads for you?");
+        "consent_text", Texts::Get("consent_text", "Ads keep the game free. May our ad partner use data\nabout this device to choose ads for you?"));
     text->layout = engine::UILayout::At({0.5f, 0}, {0, 130}, {700, 80});
     text->fontSize = 22;
     struct Control {
@@ -58,7 +60,7 @@ void AdMobGDPRWindow::Build() {
         {"consent_game_privacy", "Our privacy policy", &AdMobGDPRWindow::OpenMyGamePrivacy, {0.5f, 1}, {170, -22}, {320, 40}},
     };
     for (const Control& c : controls) {
-        auto* button = window->Add<engine::Button>(c.id, c.caption);
+        auto* button = window->Add<engine::Button>(c.id, Texts::Get(c.id, c.caption));
         button->layout = engine::UILayout::At(c.anchor, c.position, c.size);
         button->onClick += [this, handler = c.handler] { (this->*handler)(); };
     }

@@ -1,5 +1,7 @@
 #include "game/ui/LocalizationManager.h"
 
+#include "game/util/Texts.h"
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/DebugLog.h"
@@ -115,6 +117,7 @@ void LocalizationManager::SetLanguageOverride(std::string code) {
 void LocalizationManager::Awake() {
     if (!instance.Claim(this)) return;
     if (!loadError().empty()) engine::LogError("texts: " + loadError());
+    Texts::Install([](std::string_view key) { return FindText(key); });
     ChooseFromDeviceLanguage();
 }
 
