@@ -10,6 +10,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
 #include "game/character/Characters.h"
 #include "game/client/ClientParts.h"
 #include "game/client/GameClient.h"
@@ -27,6 +30,7 @@
 #include "game/services/NetworkManager.h"
 #include "game/services/ServicesAddress.h"
 #include "game/services/VideoAdsController.h"
+#include "game/ui/MenuWidgets.h"
 #include "game/ui/SystemBrowser.h"
 
 namespace game {
@@ -41,6 +45,16 @@ HouseAdNetwork* House() {
     return video ? video->houseNetwork() : nullptr;
 }
 
+// Puts the labels (or button captions) with these ids under the language in use.
+void Localize(engine::GameObject& owner, engine::UIElement& root,
+              std::initializer_list<std::pair<const char*, const char*>> idsAndKeys) {
+    for (const auto& [id, key] : idsAndKeys) {
+        engine::UIElement* e = root.Find(id);
+        if (auto* button = dynamic_cast<engine::Button*>(e)) MenuWidgets::Localize(owner, button->label(), key);
+        else if (auto* label = dynamic_cast<engine::Label*>(e)) MenuWidgets::Localize(owner, *label, key);
+    }
+}
+
 // The objects of one menu scene; the long-lived ones keep their first copy.
 void BuildMenuServices(engine::App& app) {
     engine::World& world = app.world();
@@ -51,6 +65,14 @@ void BuildMenuServices(engine::App& app) {
 
     auto* consent = world.Create("AdMobGDPRWindow")->AddComponent<AdMobGDPRWindow>();
     if (DataModel* dm = DataModel::instance.get()) consent->myGamePrivacyUrl = dm->privacyPolicyUrl;
+    // The services build their windows below the menus; the menus' texts reach them here.
+    Localize(consent->gameObject(), *consent->window,
+             {{"consent_title", "consent_title"}, {"consent_text", "consent_text"}, {"consent_yes", "yes"},
+              {"consent_no", "no"}, {"consent_partner_privacy", "consent_partner_privacy"},
+              {"consent_game_privacy", "consent_game_privacy"}});
+    // The ads object of the first menu stays for the run; later copies go at once.
+    if (HouseAdNetwork* house = House(); house && house->panel() && AdsController::instance.get() == ads)
+        Localize(ads->gameObject(), *house->panel(), {{"house_ad_title", "menu_title"}, {"house_ad_text", "house_ad_text"}});
 
     world.Create("NetworkManager")->AddComponent<NetworkManager>()->configsUrl = ServicesAddress::Get().ConfigUrl();
 

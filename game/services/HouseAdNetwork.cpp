@@ -11,7 +11,7 @@ namespace game {
 void HouseAdNetwork::BuildPanel(engine::Panel& parent) {
     panel_ = parent.Add<engine::Panel>("house_ad");
     panel_->layout = engine::UILayout::Fill(0, 0, 0, 0);
-    panel_->color = {0.05f, 0.07f, 0.12f, 0.97f};
+    panel_->color = {0.05f, 0.07f, 0.12f, 1};
     auto* title = panel_->Add<engine::Label>("house_ad_title", "ARENA");
     title->layout = engine::UILayout::At({0.5f, 0.5f}, {0, -120}, {900, 110});
     title->fontSize = 90;
@@ -19,8 +19,8 @@ void HouseAdNetwork::BuildPanel(engine::Panel& parent) {
     line->layout = engine::UILayout::At({0.5f, 0.5f}, {0, 0}, {900, 50});
     line->fontSize = 32;
     countdown_ = panel_->Add<engine::Label>("house_ad_countdown", "");
-    countdown_->layout = engine::UILayout::At({0.5f, 0.5f}, {0, 90}, {600, 40});
-    countdown_->fontSize = 26;
+    countdown_->layout = engine::UILayout::At({0.5f, 0.5f}, {0, 100}, {600, 60});
+    countdown_->fontSize = 48;
     countdown_->color = {0.8f, 0.85f, 0.9f, 1};
     auto* close = panel_->Add<engine::Button>("house_ad_close", "X");
     close->layout = engine::UILayout::At({1, 0}, {-50, 50}, {64, 64});
@@ -64,7 +64,7 @@ void HouseAdNetwork::Show(const std::string& unitId, bool personalised, IVideoAd
 void HouseAdNetwork::Tick(double deltaSeconds) {
     if (!showing()) return;
     remaining_ -= deltaSeconds;
-    if (countdown_) countdown_->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(std::max(remaining_, 0.0))));
+    if (countdown_) countdown_->text = std::to_string(static_cast<int>(std::ceil(std::max(remaining_, 0.0))));
     if (remaining_ <= 0) Complete();
 }
 

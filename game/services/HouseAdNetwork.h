@@ -43,6 +43,7 @@ public:
     bool showing() const { return !showingUnit_.empty(); }
     const std::string& showingUnit() const { return showingUnit_; }
     bool lastShowPersonalised() const { return lastPersonalised_; }
+    engine::Panel* panel() const { return panel_; }
 
 private:
     void End();

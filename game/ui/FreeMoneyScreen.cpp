@@ -31,7 +31,7 @@ void FreeMoneyScreen::Build() {
     auto window = [&](const char* id) {
         auto* w = root.Add<engine::Panel>(id);
         w->layout = UILayout::At({0.5f, 0.5f}, {0, 0}, {640, 320});
-        w->color = {0.08f, 0.09f, 0.12f, 0.96f};
+        w->color = {0.08f, 0.09f, 0.12f, 1};
         return w;
     };
     mainWindow = window("free_coins_offer");
@@ -44,7 +44,8 @@ void FreeMoneyScreen::Build() {
     get->onClick += [this] { OnWatchVideoBtnClick(); };
 
     RewardWindow = window("free_coins_reward");
-    AddLabel(*RewardWindow, "thanks", "Thank you!", UILayout::At({0.5f, 0}, {0, 80}, {600, 50}), 34);
+    Localize(owner, *AddLabel(*RewardWindow, "thanks", "Thank you!", UILayout::At({0.5f, 0}, {0, 80}, {600, 50}), 34),
+             "thank_you");
     rewardLabelSuccess = AddLabel(*RewardWindow, "reward_success", "", UILayout::At({0.5f, 0}, {0, 160}, {600, 60}), 44);
     rewardLabelSuccess->color = {1, 0.85f, 0.3f, 1};
     RewardWindow->SetVisible(false);

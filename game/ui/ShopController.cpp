@@ -145,7 +145,7 @@ void ShopController::ShowBuyOrApply(const BasePreviewPrefabItem& item) {
         // A gun already in the hands of the character shows as applied.
         const bool applied = ShopCatalogue::IsWeaponSection(productMode) &&
                              SelectedGun() == item.id;
-        ApplyBtnLabel->text = applied ? "Applied" : LocalizationManager::GetStringByKey("apply");
+        ApplyBtnLabel->text = LocalizationManager::Text(applied ? "applied" : "apply");
     }
     if (item.IsLocked()) {
         if (BuyButton) BuyButton->SetVisible(false);
@@ -166,7 +166,7 @@ void ShopController::OnShopItemButtonClick(const BasePreviewPrefabItem& item) {
     }
     if (!ShopCatalogue::IsVehicleSection(productMode) && !ShopCatalogue::IsAnimalSection(productMode)) DestroyPreview();
     if (PriceLabel)
-        PriceLabel->text = item.IsLocked() ? "Level " + std::to_string(item.openingLevel + 1) : std::to_string(item.price);
+        PriceLabel->text = item.IsLocked() ? LocalizationManager::Text("level") + " " + std::to_string(item.openingLevel + 1) : std::to_string(item.price);
     ShowBuyOrApply(item);
 }
 
@@ -219,7 +219,7 @@ void ShopController::ApplyBought() {
         StorageController::SetPlayerSelectedGun(StorageController::SelectedPlayer(), item->id);
         if (PlayerShopPreview* p = preview_.get()) p->EquipGun(item->id);
     }
-    if (ApplyBtnLabel) ApplyBtnLabel->text = "Applied";
+    if (ApplyBtnLabel) ApplyBtnLabel->text = LocalizationManager::Text("applied");
 }
 
 void ShopController::UpdateAfterBalanceSetUp() {

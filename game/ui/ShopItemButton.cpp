@@ -3,11 +3,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/economy/BasePreviewPrefabItem.h"
+#include "game/ui/LocalizationManager.h"
 
 namespace game {
 
 ShopItemButton::ShopItemButton(const BasePreviewPrefabItem& item) : engine::Button("shop_item_" + item.id) {
     label().alignment = engine::TextAlignment::MiddleLeft;
+    label().verbatim = true;  // the item's name is data
     label().layout = engine::UILayout::Fill(64, 0, 120, 0);
     icon = Add<engine::Image>("icon");
     icon->layout = {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {8, 0}, {44, 44}};
@@ -34,10 +36,10 @@ void ShopItemButton::Fill(const BasePreviewPrefabItem& item) {
     icon->color = {0.45f + float(item.order % 3) * 0.15f, 0.5f, 0.65f, 1};
     const bool bought = item.IsBought();
     const bool locked = item.IsLocked();
-    priceText->text = bought ? "owned" : std::to_string(item.price);
+    priceText->text = bought ? LocalizationManager::Text("owned") : std::to_string(item.price);
     priceText->SetVisible(!locked);
     lockImg->SetVisible(locked);
-    openingLevelText->text = "Level " + std::to_string(item.openingLevel + 1);
+    openingLevelText->text = LocalizationManager::Text("level") + " " + std::to_string(item.openingLevel + 1);
 }
 
 void ShopItemButton::SetSelected(bool selected) {

@@ -24,14 +24,15 @@ namespace {
 struct Section {
     const char* id;
     const char* caption;
+    const char* key;
     ProductMode mode;
 };
 // The sections with something to sell.
-constexpr Section kSections[] = {{"section_guns", "Guns", ProductMode::WeaponsCat1},
-                                 {"section_vehicles", "Cars", ProductMode::Vehicles},
-                                 {"section_other_vehicles", "Air", ProductMode::OtherVehicles},
-                                 {"section_pets", "Pets", ProductMode::Pets},
-                                 {"section_horses", "Horses", ProductMode::Horses}};
+constexpr Section kSections[] = {{"section_guns", "Guns", "shop_guns", ProductMode::WeaponsCat1},
+                                 {"section_vehicles", "Cars", "shop_cars", ProductMode::Vehicles},
+                                 {"section_other_vehicles", "Air", "shop_air", ProductMode::OtherVehicles},
+                                 {"section_pets", "Pets", "shop_pets", ProductMode::Pets},
+                                 {"section_horses", "Horses", "shop_horses", ProductMode::Horses}};
 
 }  // namespace
 
@@ -49,8 +50,10 @@ void ShopScreen::Build() {
     column->layout = {{0, 0}, {0, 1}, {0, 0}, {20, 90}, {500, -110}};
     column->color = {0.08f, 0.09f, 0.12f, 0.82f};
     for (size_t i = 0; i < std::size(kSections); ++i)
-        AddButton(*column, kSections[i].id, kSections[i].caption,
-                  UILayout::At({0, 0}, {10 + 97 * float(i), 10}, {92, 46}));
+        Localize(owner,
+                 AddButton(*column, kSections[i].id, kSections[i].caption,
+                           UILayout::At({0, 0}, {10 + 97 * float(i), 10}, {92, 46}))->label(),
+                 kSections[i].key);
     auto* list = column->Add<engine::ScrollList>("shop_items");
     list->layout = UILayout::Fill(10, 66, 10, 10);
     list->rowHeight = 56;
@@ -58,6 +61,7 @@ void ShopScreen::Build() {
 
     auto* balanceCaption = AddLabel(root, "balance_caption", "Coins", {{1, 0}, {1, 0}, {1, 0}, {-250, 30}, {120, 50}}, 26);
     balanceCaption->alignment = engine::TextAlignment::MiddleRight;
+    Localize(owner, *balanceCaption, "coins");
     auto* balance = AddLabel(root, "balance", "0", {{1, 0}, {1, 0}, {1, 0}, {-40, 30}, {200, 50}}, 34);
     balance->alignment = engine::TextAlignment::MiddleRight;
     balance->color = {1, 0.85f, 0.3f, 1};
