@@ -182,3 +182,34 @@ TEST(CharacterLook, DeathCryOnEveryClientAndTheReportShowsTheStates) {
 }
 
 }  // namespace
+
+namespace {
+
+// A jump plays the jump clip over the legs and its sound; the landing after a real fall
+// thuds; medicine is heard by the one who took it.
+TEST(CharacterLook, JumpLandAndMedicineSounds) {
+    MatchHarness h;
+    ASSERT_TRUE(Gather(h, 2, GameMode::TeamFight));
+    CharacterMotor* me = Own(h, 0);
+    ASSERT_TRUE(h.StepUntil([&] { return me->IsGrounded(); }));
+    auto* audio = me->GetComponent<CharacterAudioController>();
+    h.As(0, [&] { me->Jump(); });
+    h.Step(2);
+    EXPECT_EQ(State(me, 3), "Jump");
+    EXPECT_EQ(audio->lastPlayed(), "jump");
+    ASSERT_TRUE(h.StepUntil([&] { return me->IsGrounded(); }));
+    h.Run(1);
+    EXPECT_EQ(State(me, 3), "Grounded");
+    EXPECT_EQ(audio->lastPlayed(), "land");
+
+    h.As(1, [&] { SeenBy(h, 1, 0)->health().rootReceiver()->Damage(30, Own(h, 1)->viewId()); });
+    ASSERT_TRUE(h.StepUntil([&] { return me->health().playerInfo.hp < 100; }));
+    h.As(0, [&] {
+        me->supplies.medicine = 1;
+        me->health().ApplyMedicine();
+    });
+    ASSERT_TRUE(h.StepUntil([&] { return audio->lastPlayed() == "meds"; }));
+    EXPECT_NE(SeenBy(h, 1, 0)->GetComponent<CharacterAudioController>()->lastPlayed(), "meds");
+}
+
+}  // namespace
