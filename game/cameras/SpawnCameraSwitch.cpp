@@ -6,11 +6,11 @@
 namespace game {
 
 void SpawnCameraSwitch::Awake() {
-    subscription_ = GameController::OurPlayerCreated->Subscribe([this](const PlayerRef&) {
+    events_.Add(*GameController::OurPlayerCreated, [this](const PlayerRef&) {
         if (TPSCamera* tps = GetComponent<TPSCamera>()) tps->Enable();
     });
 }
 
-void SpawnCameraSwitch::OnDestroy() { GameController::OurPlayerCreated->Unsubscribe(subscription_); }
+void SpawnCameraSwitch::OnDestroy() { events_.Clear(); }
 
 }  // namespace game

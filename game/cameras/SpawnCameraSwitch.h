@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscriptions.h"
 
 namespace game {
 
@@ -13,7 +14,7 @@ public:
     void OnDestroy() override;
 
 private:
-    uint64_t subscription_ = 0;
+    engine::EventSubscriptions events_;
 };
 
 }  // namespace game

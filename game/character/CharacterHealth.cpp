@@ -28,11 +28,6 @@ using net::Sender;
 
 namespace {
 
-bool IsBattleRoyale() {
-    const GameMode mode = *MultiplayerController::gameType;
-    return mode == GameMode::BattleRoyalePvP || mode == GameMode::BattleRoyaleTeams;
-}
-
 uint8_t ClampByte(int32_t v) { return uint8_t(std::clamp(v, 0, 255)); }
 
 }  // namespace
@@ -151,7 +146,7 @@ void CharacterHealth::OnDamageRpc(int16_t dmg, int32_t fromWhom) {
         else
             ++it->killsCount;
     }
-    if (IsBattleRoyale()) {
+    if (IsBattleRoyale(*CurrentGameMode)) {
         const std::vector<uint8_t> guns;  // the preview guns it drops come with the weapons
         view_->Rpc("UpdateHP_R2", RpcTarget::All, after.hp, after.armor, credit.killer, credit.assistant, anim, guns,
                    uint8_t(motor_->supplies.grenades > 3 ? 1 : 0), ClampByte(motor_->supplies.medicine));

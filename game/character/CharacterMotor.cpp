@@ -85,8 +85,7 @@ void CharacterMotor::OnRestartMatch() { health_->OnRestartMatch(); }
 // character goes back to its team's point and its counters start again.
 void CharacterMotor::OnMatchFinished() {
     ShootStopped.Invoke(this);
-    const GameMode mode = *MultiplayerController::gameType;
-    if (!isMine() || mode == GameMode::BattleRoyalePvP || mode == GameMode::BattleRoyaleTeams) return;
+    if (!isMine() || IsBattleRoyale(*CurrentGameMode)) return;
     ArenaScript* arena = ArenaScript::instance.get();
     if (engine::Transform* point = arena ? arena->GetRespawnPoint(team) : nullptr) MoveTo(point->position());
     Invoke([this] { scoring_->ResetFragsCount(); }, 0.5);

@@ -144,9 +144,8 @@ void CharacterMotor::GoToSpawnPoint() {
     if (!isMine()) return;
     ArenaScript* arena = ArenaScript::instance.get();
     if (!arena) return;
-    const GameMode mode = *MultiplayerController::gameType;
-    const bool teamPoints = mode == GameMode::TeamFight || mode == GameMode::CaptureFlag || mode == GameMode::PlantBomb;
-    engine::Transform* point = teamPoints ? arena->GetRespawnPoint(team) : arena->GetRandomRespawnPoint();
+    engine::Transform* point =
+        SpawnsAtTeamPoints(*CurrentGameMode) ? arena->GetRespawnPoint(team) : arena->GetRandomRespawnPoint();
     if (point) MoveTo(point->position(), point->rotation());
 }
 

@@ -109,7 +109,7 @@ void InstallServicesPart(GameClient& client) {
 
     *StatisticsManager::LevelRaised += [](int level) { GPSController::PostScoreToLeaderboard(level); };
     *GameController::OurPlayerCreated += [](const PlayerRef&) {
-        AnalyticsManager::LogCurrentGameMode(ToString(*MultiplayerController::gameType));
+        AnalyticsManager::LogCurrentGameMode(ToString(*CurrentGameMode));
     };
     *GameController::MatchFinished += [] {
         if (AdsController* ads = AdsController::instance.get()) ads->ShowAds(0);

@@ -95,8 +95,7 @@ void InputHudPanel::Update() {
     if (engine::Panel* hud = hud_.get()) hud->SetVisible(self != nullptr);
     engine::Button* respawn = respawn_.get();
     if (!respawn) return;
-    const GameMode mode = *MultiplayerController::gameType;
-    const bool battleRoyale = mode == GameMode::BattleRoyalePvP || mode == GameMode::BattleRoyaleTeams;
+    const bool battleRoyale = IsBattleRoyale(*CurrentGameMode);
     const bool dead = self && !self->IsAlive() && !battleRoyale;
     if (dead && diedAt_ < 0) diedAt_ = app().time().time;
     if (!dead) diedAt_ = -1;

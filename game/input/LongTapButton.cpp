@@ -9,17 +9,14 @@ namespace game {
 void LongTapButton::Start() {
     if (!progressListener) progressListener = GetComponentInChildren<ILongBtnTapUIUpdater>();
     if (engine::Selectable* b = button.get()) {
-        pressSub_ = b->onPress.Subscribe([this] { OnTouchDown(); });
-        releaseSub_ = b->onRelease.Subscribe([this] { OnTouchUp(); });
+        buttonEvents_.Add(b->onPress, [this] { OnTouchDown(); }, &b->lifeToken());
+        buttonEvents_.Add(b->onRelease, [this] { OnTouchUp(); }, &b->lifeToken());
     }
 }
 
 void LongTapButton::OnDestroy() {
     OnLongTapUpIncomplete.Clear();
-    if (engine::Selectable* b = button.get()) {
-        b->onPress.Unsubscribe(pressSub_);
-        b->onRelease.Unsubscribe(releaseSub_);
-    }
+    buttonEvents_.Clear();
 }
 
 void LongTapButton::OnTouchDown() {

@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/EventSubscriptions.h"
 
 namespace engine {
 class Selectable;
@@ -34,7 +35,7 @@ public:
 private:
     engine::Routine Hold();
     engine::RoutineId hold_ = 0;
-    uint64_t pressSub_ = 0, releaseSub_ = 0;
+    engine::EventSubscriptions buttonEvents_;
 };
 
 }  // namespace game

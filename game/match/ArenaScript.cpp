@@ -41,9 +41,7 @@ void ArenaScript::Awake() {
     BattleRoyaleTeamBLobbyPoints = ChildrenOf(BattleRoyaleTeamBLobbyPointsContainer);
 
     // The lobby fence and the loot boxes only take part in battle royale.
-    const GameMode mode = CurrentGameMode.in(app());
-    const bool battleRoyale =
-        mode == GameMode::BattleRoyalePvP || mode == GameMode::BattleRoyaleTeams;
+    const bool battleRoyale = IsBattleRoyale(CurrentGameMode.in(app()));
     if (BRLobbyBorder) BRLobbyBorder->SetActive(battleRoyale);
     if (LootBoxContainer) LootBoxContainer->SetActive(battleRoyale);
 }

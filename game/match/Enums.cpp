@@ -37,6 +37,12 @@ bool EqualIgnoreCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+bool IsBattleRoyale(GameMode mode) { return mode == GameMode::BattleRoyalePvP || mode == GameMode::BattleRoyaleTeams; }
+
+bool SpawnsAtTeamPoints(GameMode mode) {
+    return mode == GameMode::TeamFight || mode == GameMode::CaptureFlag || mode == GameMode::PlantBomb;
+}
+
 std::string ToString(GameMode mode) {
     int i = int(mode);
     return i >= 0 && i < kGameModeCount ? std::string(kModeNames[i]) : std::to_string(i);

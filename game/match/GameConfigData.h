@@ -22,8 +22,6 @@ struct SavedGame {
 struct GameConfigData {
     double levelDuration = 220;  // seconds of one period of the match clock
     SavedGame savedGame;
-
-    GameMode gameMode() const { return *CurrentGameMode; }
 };
 
 }  // namespace game

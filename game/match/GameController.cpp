@@ -22,7 +22,6 @@ using net::RpcTarget;
 using net::Sender;
 
 namespace {
-constexpr int kMaxRoomPlayers = 20;
 
 net::NetSession* Session() { return net::NetSession::Get(); }
 
@@ -31,7 +30,6 @@ bool IsMaster() {
     return s && s->isMasterClient();
 }
 
-GameMode Mode() { return *MultiplayerController::gameType; }
 
 void CloseRoom() {
     if (net::NetSession* s = Session(); s && s->inRoom() && s->room().open)
@@ -64,12 +62,12 @@ void GameController::Awake() {
         BattleRoyaleTeamsFinished->Invoke(TeamID(team));
         battleRoyaleMatchFinished = true;
     });
-    masterSub_ = MultiplayerController::MasterClientSwitched->Subscribe([this] { OnMasterSwitched(); });
+    events_.Add(*MultiplayerController::MasterClientSwitched, [this] { OnMasterSwitched(); });
     StartRoutine(StartTimeRoutine());
 }
 
 void GameController::OnDestroy() {
-    MultiplayerController::MasterClientSwitched->Unsubscribe(masterSub_);
+    events_.Clear();
     instance.Release(this);
 }
 
@@ -114,7 +112,7 @@ engine::Routine GameController::StartMatchRoutine() {
         LogUnsetHook("showTeamJoiningPanel");
         JoinTeamWithoutPanel();
     }
-    if (Mode() == GameMode::TeamFight || Mode() == GameMode::PvP) {
+    if (*CurrentGameMode == GameMode::TeamFight || *CurrentGameMode == GameMode::PvP) {
         CheckMatchEndTime();
         InvokeRepeating([this] { CheckMatchEndTime(); }, 0.3, 0.3);
     }
@@ -123,7 +121,7 @@ engine::Routine GameController::StartMatchRoutine() {
 // Until the team panel exists: free-for-all types join no team, the others the smaller team.
 void GameController::JoinTeamWithoutPanel() {
     MultiplayerController* mc = MultiplayerController::instance.get();
-    GameMode mode = Mode();
+    GameMode mode = *CurrentGameMode;
     TeamID team = TeamID::None;
     if (mode != GameMode::PvP && mode != GameMode::BattleRoyalePvP) team = CountTeams().Smaller();
     if (mc)
@@ -143,14 +141,15 @@ void GameController::CreateOurPlayer() {
     ArenaScript* arena = ArenaScript::instance.get();
     engine::Transform* point = nullptr;
     if (arena) {
-        switch (Mode()) {
-            case GameMode::TeamFight:
-            case GameMode::CaptureFlag:
-            case GameMode::PlantBomb: point = arena->GetRespawnPoint(team); break;
-            case GameMode::BattleRoyalePvP: point = arena->GetBattleRoyalePvPLobbyPoint(); break;
-            case GameMode::BattleRoyaleTeams: point = arena->GetBattleRoyaleTeamsLobbyPoint(team); break;
-            default: point = arena->GetRandomRespawnPoint(); break;
-        }
+        const GameMode mode = *CurrentGameMode;
+        if (SpawnsAtTeamPoints(mode))
+            point = arena->GetRespawnPoint(team);
+        else if (mode == GameMode::BattleRoyalePvP)
+            point = arena->GetBattleRoyalePvPLobbyPoint();
+        else if (mode == GameMode::BattleRoyaleTeams)
+            point = arena->GetBattleRoyaleTeamsLobbyPoint(team);
+        else
+            point = arena->GetRandomRespawnPoint();
     }
     glm::vec3 pos = point ? point->position() : glm::vec3(0);
     glm::quat rot = point ? point->rotation() : glm::quat(1, 0, 0, 0);
@@ -182,7 +181,7 @@ void GameController::CreateOurPlayer() {
 
 void GameController::OnPlayerConnected(MatchPlayer* player) {
     if (net::NetSession* s = Session(); s && s->inRoom())
-        if (s->room().playerCount() > kMaxRoomPlayers || s->room().maxPlayers > kMaxRoomPlayers) CloseRoom();
+        if (s->room().playerCount() > kMaxPlayersInRoom || s->room().maxPlayers > kMaxPlayersInRoom) CloseRoom();
     std::erase_if(OtherPlayers, [](const PlayerRef& p) { return !p; });
     if (std::find(OtherPlayers.begin(), OtherPlayers.end(), player) != OtherPlayers.end()) return;
     OtherPlayers.push_back(player);
@@ -212,7 +211,7 @@ void GameController::HandleSomePlayerKilled(MatchPlayer* player, int32_t killeri
 }
 
 void GameController::AddTeamScore(int score, TeamID team) {
-    if (Mode() != GameMode::TeamFight) return;
+    if (*CurrentGameMode != GameMode::TeamFight) return;
     if (team != TeamID::TeamA && team != TeamID::TeamB) return;
     if (!IsMaster()) {
         view_->Rpc("AddTeamScoreR", RpcTarget::MasterClient, int16_t(std::clamp(score, -32768, 32767)),
@@ -231,7 +230,7 @@ void GameController::SyncTeamScore() {
 
 void GameController::CheckBattleRoyaleAlive() {
     if (!IsMaster() || battleRoyaleMatchFinished) return;
-    GameMode mode = Mode();
+    GameMode mode = *CurrentGameMode;
     if (mode == GameMode::BattleRoyalePvP) {
         MatchPlayer* alive = nullptr;
         int count = 0;
@@ -265,9 +264,9 @@ void GameController::OnStartBattleRoyale() {
     ArenaScript* arena = ArenaScript::instance.get();
     if (OurPlayer && arena) {
         engine::Transform* point = nullptr;
-        if (Mode() == GameMode::BattleRoyaleTeams) {
+        if (*CurrentGameMode == GameMode::BattleRoyaleTeams) {
             point = arena->GetRespawnPoint(OurPlayer->team);
-        } else if (Mode() == GameMode::BattleRoyalePvP) {
+        } else if (*CurrentGameMode == GameMode::BattleRoyalePvP) {
             // The rank of our actor number among the characters: the same order on every
             // client, so no two players get the same start point.
             std::vector<int32_t> actors;
@@ -307,7 +306,7 @@ void GameController::CheckMatchEndTime() {
 void GameController::MatchTimeEnded() {
     MatchFinished->Invoke();
     teamScores = {};
-    if (Mode() == GameMode::TeamFight && IsMaster()) SyncTeamScore();
+    if (*CurrentGameMode == GameMode::TeamFight && IsMaster()) SyncTeamScore();
 }
 
 void GameController::OnClickPlayAgain() {

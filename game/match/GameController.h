@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/OneOfAKind.h"
+#include "engine/core/EventSubscriptions.h"
 #include "game/match/GameConfigData.h"
 #include "game/match/MatchPlayer.h"
 #include "game/match/TeamID.h"
@@ -105,7 +106,7 @@ private:
     void OnMasterSwitched();
 
     net::NetworkView* view_ = nullptr;
-    uint64_t masterSub_ = 0;
+    engine::EventSubscriptions events_;
 };
 
 }  // namespace game

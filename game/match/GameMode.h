@@ -20,6 +20,11 @@ enum class GameMode : int32_t {
 
 constexpr int kGameModeCount = 8;
 
+// The two battle-royale types: a lobby first, no respawn, the last one (or team) standing.
+bool IsBattleRoyale(GameMode mode);
+// The types whose characters spawn at their own team's points (the others spawn anywhere).
+bool SpawnsAtTeamPoints(GameMode mode);
+
 std::string ToString(GameMode mode);               // the enumerator name; the number when unknown
 std::optional<GameMode> ParseGameMode(std::string_view name);  // exact enumerator name
 

@@ -12,16 +12,6 @@
 
 namespace game {
 
-namespace {
-constexpr int kMaxRoomPlayers = 20;
-
-template <class E, class F>
-std::function<void()> Listen(E& event, F handler) {
-    auto id = event.Subscribe(std::move(handler));
-    return [&event, id] { event.Unsubscribe(id); };
-}
-}  // namespace
-
 net::NetSession* MultiplayerController::session() const { return net::NetSession::Get(); }
 
 void MultiplayerController::Awake() {
@@ -34,42 +24,41 @@ void MultiplayerController::Awake() {
 void MultiplayerController::Start() { playerSelectedTeamID = TeamID::None; }
 
 void MultiplayerController::OnDestroy() {
-    for (auto& off : unsubscribe_) off();
-    unsubscribe_.clear();
+    sessionEvents_.Clear();
     instance.Release(this);
 }
 
 void MultiplayerController::Subscribe(net::NetSession& s) {
-    unsubscribe_.push_back(Listen(s.Connected, [this] {
+    sessionEvents_.Add(s.Connected, [this] {
         if (net::NetSession* ns = session()) ns->client().JoinLobby();
-    }));
-    unsubscribe_.push_back(Listen(s.JoinedLobby, [this] {
+    });
+    sessionEvents_.Add(s.JoinedLobby, [this] {
         Log("JoinedLobby");
         JoinedToLobby->Invoke();
-    }));
-    unsubscribe_.push_back(Listen(s.JoinedRoom, [this] { OnJoinedRoom(); }));
-    unsubscribe_.push_back(Listen(s.JoinRandomFailed, [this](net::ErrorCode, const std::string&) {
+    });
+    sessionEvents_.Add(s.JoinedRoom, [this] { OnJoinedRoom(); });
+    sessionEvents_.Add(s.JoinRandomFailed, [this](net::ErrorCode, const std::string&) {
         OnJoinRandomFailed();
-    }));
-    unsubscribe_.push_back(Listen(s.JoinRoomFailed, [this](net::ErrorCode, const std::string& text) {
+    });
+    sessionEvents_.Add(s.JoinRoomFailed, [this](net::ErrorCode, const std::string& text) {
         Log("OnJoinRoomFailed " + text);
         NetworkJoinRoomFailed.Invoke();
-    }));
-    unsubscribe_.push_back(Listen(s.CreateRoomFailed, [this](net::ErrorCode, const std::string& text) {
+    });
+    sessionEvents_.Add(s.CreateRoomFailed, [this](net::ErrorCode, const std::string& text) {
         Log("OnCreateRoomFailed " + text);
         NetworkCreateRoomFailed.Invoke();
-    }));
-    unsubscribe_.push_back(Listen(s.PlayerEntered, [this](const net::PlayerInfo& p) {
+    });
+    sessionEvents_.Add(s.PlayerEntered, [this](const net::PlayerInfo& p) {
         PlayerEnteredRoom->Invoke(p);
         OnPlayerCountChanged();
-    }));
-    unsubscribe_.push_back(Listen(s.PlayerLeft, [this](const net::PlayerInfo& p) {
+    });
+    sessionEvents_.Add(s.PlayerLeft, [this](const net::PlayerInfo& p) {
         PlayerLeftRoom->Invoke(p);
         OnPlayerCountChanged();
-    }));
-    unsubscribe_.push_back(Listen(s.RoomSettingsChanged, [this](int32_t) { OnRoomSettingsChanged(); }));
-    unsubscribe_.push_back(Listen(s.MasterSwitched, [](int32_t) { MasterClientSwitched->Invoke(); }));
-    unsubscribe_.push_back(Listen(s.Disconnected, [this](const net::DisconnectInfo& info) { OnDisconnected(info); }));
+    });
+    sessionEvents_.Add(s.RoomSettingsChanged, [this](int32_t) { OnRoomSettingsChanged(); });
+    sessionEvents_.Add(s.MasterSwitched, [](int32_t) { MasterClientSwitched->Invoke(); });
+    sessionEvents_.Add(s.Disconnected, [this](const net::DisconnectInfo& info) { OnDisconnected(info); });
 }
 
 void MultiplayerController::Log(const std::string& line) {
@@ -111,7 +100,7 @@ void MultiplayerController::DisconnectFromNetwork() {
 }
 
 void MultiplayerController::QuickMatch(GameMode mode) {
-    *gameType = mode;
+    *CurrentGameMode = mode;
     randomJoinAdoptsMode_ = false;
     net::NetSession* s = session();
     if (!s) return;
@@ -135,7 +124,7 @@ void MultiplayerController::OnJoinRandomFailed() {
     Log("OnJoinRandomFailed");
     randomJoinAdoptsMode_ = false;
     auto& choose = mapForMode.get();
-    selectedMapID = int32_t(choose ? choose(*gameType) : MapID::Proto01);
+    selectedMapID = int32_t(choose ? choose(*CurrentGameMode) : MapID::Proto01);
     password.clear();
     CreateRoomWithSelectedParams(0);
 }
@@ -162,12 +151,12 @@ void MultiplayerController::CreateRoomWithSelectedParams(int maxPlayersCount) {
     if (newGameRoomName.empty()) newGameRoomName = std::to_string(app().random().Range(0, 999999));
     net::CreateRoom request;
     request.name = newGameRoomName;
-    request.props[RoomProps::kGameMode] = net::Value(uint8_t(*gameType));
+    request.props[RoomProps::kGameMode] = net::Value(uint8_t(*CurrentGameMode));
     request.props[RoomProps::kMap] = net::Value(uint8_t(selectedMapID));
     // The password goes to the server with the request and is never a room property: the
     // server checks joiners against it and only ever tells anyone that one exists.
     request.password = password;
-    int max = maxPlayersCount == 0 ? MaxPlayersCountPerMode(int(*gameType)) : maxPlayersCount;
+    int max = maxPlayersCount == 0 ? MaxPlayersCountPerMode(int(*CurrentGameMode)) : maxPlayersCount;
     request.maxPlayers = uint8_t(std::clamp(max, 1, 255));
     request.lobbyKeys.assign(std::begin(RoomProps::kLobbyListed), std::end(RoomProps::kLobbyListed));
     request.cleanupOnLeave = true;
@@ -187,7 +176,7 @@ void MultiplayerController::OnJoinedRoom() {
     if (randomJoinAdoptsMode_) {
         auto md = props.find(RoomProps::kGameMode);
         if (md != props.end())
-            if (const uint8_t* v = md->second.AsU8(); v && *v < kGameModeCount) *gameType = GameMode(*v);
+            if (const uint8_t* v = md->second.AsU8(); v && *v < kGameModeCount) *CurrentGameMode = GameMode(*v);
     }
     randomJoinAdoptsMode_ = false;
     auto mp = props.find(RoomProps::kMap);
@@ -228,7 +217,7 @@ void MultiplayerController::OnRoomSettingsChanged() {
     const net::RoomState& room = s->room();
     if (room.maxPlayers != lastMaxPlayers_) {
         lastMaxPlayers_ = room.maxPlayers;
-        if ((room.maxPlayers < 1 || room.maxPlayers > kMaxRoomPlayers) && room.open)
+        if ((room.maxPlayers < 1 || room.maxPlayers > kMaxPlayersInRoom) && room.open)
             s->client().SetRoomSettings(std::nullopt, false, std::nullopt);
     }
 }
@@ -241,6 +230,6 @@ void MultiplayerController::OnDisconnected(const net::DisconnectInfo& info) {
 
 int MultiplayerController::MaxPlayersCountPerMode(int mode) { return game::MaxPlayersCountPerMode(mode); }
 
-int MultiplayerController::MaxPlayersCountOfCurrentMode() { return MaxPlayersCountPerMode(int(*gameType)); }
+int MultiplayerController::MaxPlayersCountOfCurrentMode() { return MaxPlayersCountPerMode(int(*CurrentGameMode)); }
 
 }  // namespace game

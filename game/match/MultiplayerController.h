@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/OneOfAKind.h"
+#include "engine/core/EventSubscriptions.h"
 #include "game/match/GameConfigData.h"
 #include "game/match/GameMode.h"
 #include "game/match/MapID.h"
@@ -28,8 +29,7 @@ namespace game {
 class MultiplayerController : public engine::Component {
 public:
     static inline engine::OneOfAKind<MultiplayerController> instance;
-    // The game type of the current or next room; the whole game reads it.
-    static constexpr const engine::AppLocal<GameMode>& gameType = CurrentGameMode;
+    // The game type of the current or next room is CurrentGameMode (GameConfigData.h).
 
     static inline engine::AppLocal<engine::Event<>> MasterClientSwitched;
     static inline engine::AppLocal<engine::Event<>> NetworkConnected;  // declared; nothing raises it
@@ -94,7 +94,7 @@ private:
 
     bool randomJoinAdoptsMode_ = false;  // a plain random join takes "md" from the room
     uint8_t lastMaxPlayers_ = 0;
-    std::vector<std::function<void()>> unsubscribe_;
+    engine::EventSubscriptions sessionEvents_;
 };
 
 }  // namespace game

@@ -254,7 +254,7 @@ void GameConnectionScreen::RebuildList() {
 
 void GameConnectionScreen::OnAvailableRoomRowClick(const net::RoomInfo& room) {
     if (RoomListRules::IsFull(room)) return;
-    if (const auto kind = RoomListRules::KindOf(room)) *MultiplayerController::gameType = kind->mode;
+    if (const auto kind = RoomListRules::KindOf(room)) *CurrentGameMode = kind->mode;
     if (room.hasPassword) {
         roomPasswordWindow->Show(room);
         return;
@@ -325,7 +325,7 @@ void GameConnectionScreen::OnLoadSavedGameBtn() {
 void GameConnectionScreen::CreateNewGame() {
     MultiplayerController* mc = Session();
     if (!mc) return;
-    const GameMode mode = *MultiplayerController::gameType;
+    const GameMode mode = *CurrentGameMode;
     if (mode == GameMode::PvP)
         mc->newGameRoomName = newDeathMatchGameNameInput->text();
     else if (mode == GameMode::TeamFight || mode == GameMode::CaptureFlag)

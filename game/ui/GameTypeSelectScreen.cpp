@@ -90,12 +90,12 @@ void GameTypeSelectScreen::OnShow() {
     BaseScreen::OnShow();
     gameModeSelectionMenu->OnGameModeSelected = [this](GameMode mode) { GameModeSelected(mode); };
     BuildMapList();
-    maxPlayersCount = playersCount = LimitOf(*MultiplayerController::gameType);
+    maxPlayersCount = playersCount = LimitOf(*CurrentGameMode);
     ShowPlayersCount();
 }
 
 void GameTypeSelectScreen::GameModeSelected(GameMode mode) {
-    *MultiplayerController::gameType = mode;
+    *CurrentGameMode = mode;
     BuildMapList();
     // A count chosen for a bigger type would make a room this type cannot hold.
     maxPlayersCount = LimitOf(mode);
@@ -111,7 +111,7 @@ void GameTypeSelectScreen::BuildMapList() {
     mapItems.clear();
     const DataModel* dm = DataModel::instance.get();
     if (!dm) return;
-    const GameMode mode = *MultiplayerController::gameType;
+    const GameMode mode = *CurrentGameMode;
     for (const Map& map : dm->Maps) {
         if (!map.Supports(mode)) continue;
         auto* item = mapsContainer->AddRow<MapItemButton>(map);

@@ -14,13 +14,12 @@ void LocalizedLabel2::Start() {
         return;
     }
     englishText_ = target->text;
-    subscription_ = LocalizationManager::LanguageChanged->Subscribe([this] { Refresh(); });
+    events_.Add(*LocalizationManager::LanguageChanged, [this] { Refresh(); });
     Refresh();
 }
 
 void LocalizedLabel2::OnDestroy() {
-    if (subscription_) LocalizationManager::LanguageChanged->Unsubscribe(subscription_);
-    subscription_ = 0;
+    events_.Clear();
 }
 
 void LocalizedLabel2::Refresh() {

@@ -5,6 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Label.h"
+#include "engine/core/EventSubscriptions.h"
 
 namespace game {
 
@@ -34,7 +35,7 @@ public:
 
 private:
     std::string englishText_;
-    engine::Event<>::Id subscription_ = 0;
+    engine::EventSubscriptions events_;
 };
 
 }  // namespace game

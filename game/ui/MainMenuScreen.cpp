@@ -188,7 +188,7 @@ void MainMenuScreen::OnShopBtnClick() {
 
 void MainMenuScreen::OnServersBtnClick() {
     ShowInterstitial();
-    *MultiplayerController::gameType = GameMode::TeamFight;
+    *CurrentGameMode = GameMode::TeamFight;
     if (ScreenManager* m = manager()) m->ShowScreen(m->gameConnectionScreen);
 }
 
@@ -199,7 +199,7 @@ void MainMenuScreen::QuickMatch(GameMode mode) {
     ShowInterstitial();
     autoJoinGameAfterConnection = true;
     if (m) m->ShowLoading(true);
-    *MultiplayerController::gameType = mode;
+    *CurrentGameMode = mode;
     MultiplayerController* mc = MultiplayerController::instance.get();
     if (!mc) {
         app().log().Warning("Quick match: there is no session object");
@@ -213,7 +213,7 @@ void MainMenuScreen::OnJoinedToNetworkLobby() {
     if (!isActive || !isActiveAndEnabled() || !autoJoinGameAfterConnection) return;
     MultiplayerController* mc = MultiplayerController::instance.get();
     if (!mc) return;
-    switch (*MultiplayerController::gameType) {
+    switch (*CurrentGameMode) {
         case GameMode::TeamFight: mc->JoinRandomTeamFight(); break;
         case GameMode::CaptureFlag: mc->JoinCaptureFlag(); break;
         case GameMode::BattleRoyalePvP: mc->JoinRandomBattleRoyalePvP(); break;

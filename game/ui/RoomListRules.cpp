@@ -44,8 +44,7 @@ std::optional<RoomKind> KindOf(const net::RoomInfo& room) {
 bool IsFull(const net::RoomInfo& room) { return room.playerCount >= room.maxPlayers; }
 
 bool IsQuickMatchOnly(GameMode mode) {
-    return mode == GameMode::BattleRoyalePvP || mode == GameMode::BattleRoyaleTeams ||
-           mode == GameMode::CaptureFlag || mode == GameMode::PlantBomb;
+    return IsBattleRoyale(mode) || mode == GameMode::CaptureFlag || mode == GameMode::PlantBomb;
 }
 
 std::string DisplayName(const net::RoomInfo& room, bool developmentBuild) {

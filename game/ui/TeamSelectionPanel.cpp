@@ -21,7 +21,6 @@
 namespace game {
 
 namespace {
-GameMode Mode() { return *MultiplayerController::gameType; }
 
 // One row of a team column: the player's name and frags.
 void AddRow(engine::ScrollList& list, const std::string& name) {
@@ -38,7 +37,7 @@ void TeamSelectionPanel::Awake() {
     Build();
     // The choosing types count down from the moment the map is there; the balancing types
     // never do: their join waits for the registry instead.
-    countdownRunning_ = Mode() == GameMode::Sandbox || Mode() == GameMode::ZombieSurvival;
+    countdownRunning_ = *CurrentGameMode == GameMode::Sandbox || *CurrentGameMode == GameMode::ZombieSurvival;
 }
 
 void TeamSelectionPanel::OnDestroy() { instance.Release(this); }
@@ -81,21 +80,20 @@ void TeamSelectionPanel::Build() {
 }
 
 void TeamSelectionPanel::OnEnable() {
-    joinedSub_ = GameController::PlayerJoined->Subscribe([this](const PlayerRef& c) { OnRegistryChanged(c.get()); });
-    leftSub_ = GameController::PlayerDisconnected->Subscribe([this](const PlayerRef& c) { OnRegistryChanged(c.get()); });
+    whileEnabled_.Add(*GameController::PlayerJoined, [this](const PlayerRef&) { OnRegistryChanged(); });
+    whileEnabled_.Add(*GameController::PlayerDisconnected, [this](const PlayerRef&) { OnRegistryChanged(); });
 }
 
 void TeamSelectionPanel::OnDisable() {
-    GameController::PlayerJoined->Unsubscribe(joinedSub_);
-    GameController::PlayerDisconnected->Unsubscribe(leftSub_);
+    whileEnabled_.Clear();
 }
 
-void TeamSelectionPanel::OnRegistryChanged(MatchPlayer*) {
-    if (Mode() == GameMode::TeamFight && countdownRunning_) RestartList();
+void TeamSelectionPanel::OnRegistryChanged() {
+    if (*CurrentGameMode == GameMode::TeamFight && countdownRunning_) RestartList();
 }
 
 void TeamSelectionPanel::Show() {
-    switch (Mode()) {
+    switch (*CurrentGameMode) {
         case GameMode::PvP:
         case GameMode::BattleRoyalePvP: JoinToTeam(TeamID::None); break;
         case GameMode::TeamFight:
@@ -170,7 +168,7 @@ engine::Routine TeamSelectionPanel::ShowCrt() {
     const int limit = int(std::floor(maxPlayers * 0.5));
     SelectTeamA_Btn->interactable = teamA_count < limit;
     SelectTeamB_Btn->interactable = teamB_count < limit;
-    if (Mode() == GameMode::BattleRoyaleTeams)
+    if (*CurrentGameMode == GameMode::BattleRoyaleTeams)
         JoinToTeam(teamB_count < teamA_count ? TeamID::TeamB : TeamID::TeamA);
     else if (maxPlayers == 1)
         JoinToTeam(TeamID::TeamA);

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/OneOfAKind.h"
 #include "engine/core/Routine.h"
+#include "engine/core/EventSubscriptions.h"
 #include "game/match/TeamID.h"
 
 namespace engine {
@@ -15,8 +16,6 @@ class ScrollList;
 class UIElement;
 }  // namespace engine
 namespace game {
-
-class MatchPlayer;
 
 // The team panel of the in-game window: it settles the local player's team before the
 // character is spawned — at once for free-for-all, by balance for the team types played
@@ -59,12 +58,12 @@ private:
     engine::Routine Balance();
     engine::Routine ShowCrt();
     void RestartList();
-    void OnRegistryChanged(MatchPlayer*);
+    void OnRegistryChanged();
 
     engine::RoutineId listRoutine_ = 0;
     bool countdownRunning_ = false;
     bool joined_ = false;
-    uint64_t joinedSub_ = 0, leftSub_ = 0;
+    engine::EventSubscriptions whileEnabled_;
 };
 
 }  // namespace game

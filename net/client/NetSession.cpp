@@ -13,12 +13,13 @@
 #include "net/client/NetworkView.h"
 #include "net/client/StreamTimestamp.h"
 #include "net/client/WireMath.h"
+#include "net/protocol/ViewIds.h"
 
 namespace net {
 
 namespace {
 
-constexpr int32_t kViewsPerActor = 1000;  // actor N spawns with ids N*1000+1 .. N*1000+999
+constexpr int32_t kViewsPerActor = kViewIdsPerActor;
 constexpr size_t kMaxViewsPerSpawn = 16;
 
 ClientSessionConfig WithAppLog(ClientSessionConfig config, engine::App& app) {

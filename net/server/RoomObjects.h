@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "net/protocol/ViewIds.h"
+
 namespace net {
 
 // A networked object made by a spawn. Ownership belongs to the object as a whole.
@@ -18,7 +20,7 @@ struct NetObject {
 // client's map scene) whose owner is tracked only once someone takes them over.
 class RoomObjects {
 public:
-    static constexpr int32_t kViewsPerActor = 1000;
+    static constexpr int32_t kViewsPerActor = kViewIdsPerActor;
     static bool IsSceneView(int32_t viewId) { return viewId >= 1 && viewId < kViewsPerActor; }
     // The ids an actor may give its spawns: actor*1000+1 .. actor*1000+999.
     static bool InActorRange(int32_t actor, int32_t viewId);

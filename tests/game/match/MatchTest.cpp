@@ -130,7 +130,7 @@ TEST(Match, AnEightPlayerRoomIsNeverQuickMatched) {
     h.AddClient();
     h.AddClient();
     InLobby(h, 0, [](MultiplayerController& mc) {
-        *MultiplayerController::gameType = GameMode::TeamFight;
+        *CurrentGameMode = GameMode::TeamFight;
         mc.selectedMapID = int32_t(MapID::Dust2);
         mc.CreateRoom("eight", 8, std::string());
     });
@@ -145,7 +145,7 @@ TEST(Match, AFullRoomLeavesTheLobbyListAndComesBack) {
     MatchHarness h;
     for (int i = 0; i < 3; ++i) h.AddClient();
     InLobby(h, 0, [](MultiplayerController& mc) {
-        *MultiplayerController::gameType = GameMode::TeamFight;
+        *CurrentGameMode = GameMode::TeamFight;
         mc.selectedMapID = int32_t(MapID::Dust2);
         mc.CreateRoom("duo", 2, std::string());
     });
@@ -168,7 +168,7 @@ TEST(Match, ARoomAllowingMoreThanTwentyIsClosed) {
     MatchHarness h;
     h.AddClient();
     InLobby(h, 0, [](MultiplayerController& mc) {
-        *MultiplayerController::gameType = GameMode::PvP;
+        *CurrentGameMode = GameMode::PvP;
         mc.selectedMapID = int32_t(MapID::Dust2);
         mc.CreateRoom("huge", 25, std::string());
     });
@@ -280,7 +280,7 @@ TEST(Match, ARoomNamingAnUnknownMapIsLeft) {
     h.AddClient();
     h.AddClient();
     InLobby(h, 0, [](MultiplayerController& mc) {
-        *MultiplayerController::gameType = GameMode::TeamFight;
+        *CurrentGameMode = GameMode::TeamFight;
         mc.selectedMapID = 99;  // no such map
         mc.CreateRoom("nowhere", 4, std::string());
     });

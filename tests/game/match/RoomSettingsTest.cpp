@@ -65,10 +65,10 @@ TEST(GameConfigData, DefaultsAndTheGameTypeOfEachClient) {
     CurrentGameMode.in(red) = GameMode::PlantBomb;
     {
         engine::App::Scope s(red);
-        EXPECT_EQ(config.gameMode(), GameMode::PlantBomb);
+        EXPECT_EQ(*CurrentGameMode, GameMode::PlantBomb);
     }
     {
         engine::App::Scope s(blue);
-        EXPECT_EQ(config.gameMode(), GameMode::PvP);
+        EXPECT_EQ(*CurrentGameMode, GameMode::PvP);
     }
 }

@@ -45,7 +45,7 @@ TEST_F(GameCreation, TheMapListHoldsTheTypesMapsWithTheFirstChosen) {
         ASSERT_FALSE(screen.mapItems.empty()) << mode;
         const GameMode chosen = *ParseGameMode(std::string(mode).substr(5));
         h.As(c, [&] {
-            EXPECT_EQ(*MultiplayerController::gameType, chosen);
+            EXPECT_EQ(*CurrentGameMode, chosen);
             EXPECT_EQ(MultiplayerController::instance.get()->selectedMapID, int32_t(screen.mapItems.front()->mapID));
         });
         EXPECT_EQ(screen.selectedMapItem(), screen.mapItems.front()) << mode;

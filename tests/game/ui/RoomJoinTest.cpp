@@ -84,7 +84,7 @@ TEST_F(RoomJoin, TheStartFlagsGoThroughTheScreens) {
     ASSERT_TRUE(h.StepUntil([&] { return InRoom(owner); }));
     EXPECT_EQ(Room(owner).maxPlayers, 4);
     EXPECT_TRUE(Room(owner).hasPassword);
-    h.As(owner, [] { EXPECT_EQ(*MultiplayerController::gameType, GameMode::PvP); });
+    h.As(owner, [] { EXPECT_EQ(*CurrentGameMode, GameMode::PvP); });
 
     ClientOptions join;
     join.join = "duel";
@@ -96,7 +96,7 @@ TEST_F(RoomJoin, TheStartFlagsGoThroughTheScreens) {
     join.password.clear();
     const int lost = AddClient(join);
     ASSERT_TRUE(h.StepUntil([&] { return InRoom(guest); }));
-    h.As(guest, [] { EXPECT_EQ(*MultiplayerController::gameType, GameMode::PvP); });
+    h.As(guest, [] { EXPECT_EQ(*CurrentGameMode, GameMode::PvP); });
     ASSERT_TRUE(h.StepUntil([&] { return !h.client(lost).errors().empty(); }));
     EXPECT_EQ(h.client(lost).errors()[0].rfind("--join nowhere: ", 0), 0u) << h.client(lost).errors()[0];
     EXPECT_TRUE(Shown(lost, "join_failed"));

@@ -42,7 +42,7 @@ void EnterRoom(MatchHarness& h, int i, GameMode mode, int maxPlayers) {
         auto sub = std::make_shared<uint64_t>();
         *sub = MultiplayerController::JoinedToLobby->Subscribe([mc, i, mode, maxPlayers, sub] {
             MultiplayerController::JoinedToLobby->Unsubscribe(*sub);
-            *MultiplayerController::gameType = mode;
+            *CurrentGameMode = mode;
             if (i == 0) {
                 mc->selectedMapID = int32_t(DataModel::instance.get()->GetMapForMode(mode));
                 mc->CreateRoom("r", maxPlayers, std::string());
