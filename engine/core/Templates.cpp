@@ -11,6 +11,16 @@ void Templates::Register(const std::string& name, Builder builder) {
     builders_[name] = std::move(builder);
 }
 
+bool Templates::Extend(const std::string& name, Builder more) {
+    auto it = builders_.find(name);
+    if (it == builders_.end()) return false;
+    it->second = [first = std::move(it->second), more = std::move(more)](GameObject& object) {
+        first(object);
+        more(object);
+    };
+    return true;
+}
+
 std::vector<std::string> Templates::Names() const {
     std::vector<std::string> out;
     for (auto& [name, _] : builders_) out.push_back(name);

@@ -20,6 +20,9 @@ public:
     explicit Templates(App& app) : app_(app) {}
 
     void Register(const std::string& name, Builder builder);
+    // Adds a later step to a registered template (a higher part of the game adding its own
+    // component to another part's template); false when no template has that name.
+    bool Extend(const std::string& name, Builder more);
     bool Has(const std::string& name) const { return builders_.count(name) != 0; }
     std::vector<std::string> Names() const;
 

@@ -8,6 +8,9 @@ namespace engine {
 // Layers are the ints 0..31 a GameObject carries; masks have bit `layer` set per layer.
 constexpr int kLayerCount = 32;
 constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+// Colliders that still collide but that aim rays look through: an object a player carries
+// in front of the camera.
+constexpr int kIgnoreRaycastLayer = 2;
 
 // Bit of one layer; a layer out of 0..31 has none, so it matches no mask.
 constexpr uint32_t LayerBit(int layer) {

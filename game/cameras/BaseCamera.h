@@ -6,6 +6,7 @@
 
 #include "engine/core/AppLocal.h"
 #include "engine/core/Component.h"
+#include "engine/physics/LayerMatrix.h"
 #include "game/cameras/CameraModes.h"
 
 namespace engine {
@@ -20,7 +21,7 @@ class BaseCamera : public engine::Component {
 public:
     static constexpr float kAimDistance = 300;
 
-    uint32_t bulletTargetMask = 0xFFFFFFFFu;
+    uint32_t bulletTargetMask = engine::kAllLayers & ~engine::LayerBit(engine::kIgnoreRaycastLayer);
     glm::vec3 bulletTargetPoint{0};
     engine::Camera* cam = nullptr;
 

@@ -1,8 +1,9 @@
 #include "game/client/GameClient.h"
 #include "game/enemies/ZombieTemplates.h"
 
-#include "game/client/ClientParts.h"
+#include <algorithm>
 
+#include "game/client/ClientParts.h"
 
 #include "engine/core/App.h"
 #include "engine/core/DebugLog.h"
@@ -23,6 +24,7 @@
 #include "game/character/CharacterMotor.h"
 #include "game/character/CharacterTemplates.h"
 #include "game/economy/DataModel.h"
+#include "game/sandbox/SandboxTemplates.h"
 #include "game/economy/EconomyManagers.h"
 #include "game/economy/StorageController.h"
 #include "game/input/GameInputController.h"
@@ -92,7 +94,10 @@ GameClient::~GameClient() {
 void GameClient::RegisterTemplates() {
     // Every character of the catalogue is a template; only those may come from the network.
     RegisterCharacterTemplates(*app_);
-    session_->SetSpawnFilter([this](const std::string& name) {
+    // Placed sandbox objects too, and the placing side of every character.
+    const std::vector<std::string> placeable = RegisterSandboxTemplates(*app_);
+    session_->SetSpawnFilter([this, placeable](const std::string& name) {
+        if (std::find(placeable.begin(), placeable.end(), name) != placeable.end()) return true;
         DataModel* dm = DataModel::instance.in(*app_);
         if (!dm) return false;
         for (const auto& id : dm->CharacterTemplateNames())
