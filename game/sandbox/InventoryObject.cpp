@@ -30,8 +30,8 @@ void InventoryObject::Awake() {
         }
         subscriptions_.Add(view_->OwnerChanged, [this](int32_t, int32_t) { ApplyBodyMode(); }, &view_->lifeToken());
     }
-    subscriptions_.Add(*GameController::PlayerJoined, [this](MatchPlayer* player) {
-        if (player) OnPlayerJoined(player->ownerActor());
+    subscriptions_.Add(*GameController::PlayerJoined, [this](const PlayerRef& player) {
+        if (MatchPlayer* p = player.get()) OnPlayerJoined(p->ownerActor());
     });
     ApplyBodyMode();
     CreatedEvent->Invoke(viewId());

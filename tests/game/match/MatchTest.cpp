@@ -294,18 +294,18 @@ TEST(Match, ARoomNamingAnUnknownMapIsLeft) {
 
 namespace {
 
-TEST(Match, OnlyCharacterTemplatesMayComeFromTheNetwork) {
+TEST(Match, OnlyCharactersAndPlaceableObjectsMayComeFromTheNetwork) {
     MatchHarness h;
     h.AddClient();
     h.AddClient();
     ASSERT_TRUE(h.QuickMatch(0, GameMode::TeamFight));
     ASSERT_TRUE(h.QuickMatch(1, GameMode::TeamFight));
     for (int i = 0; i < 2; ++i)
-        h.client(i).app().templates().Register("Crate", [](engine::GameObject& o) { o.SetTag("Crate"); });
-    h.As(0, [&] { ASSERT_NE(h.client(0).session().Instantiate("Crate", {0, 1, 0}, {1, 0, 0, 0}), nullptr); });
+        h.client(i).app().templates().Register("Boulder", [](engine::GameObject& o) { o.SetTag("Boulder"); });
+    h.As(0, [&] { ASSERT_NE(h.client(0).session().Instantiate("Boulder", {0, 1, 0}, {1, 0, 0, 0}), nullptr); });
     h.Step(10);
     int crates = 0;
-    h.As(1, [&] { crates = int(h.client(1).app().world().FindGameObjectsWithTag("Crate").size()); });
+    h.As(1, [&] { crates = int(h.client(1).app().world().FindGameObjectsWithTag("Boulder").size()); });
     EXPECT_EQ(crates, 0);
     EXPECT_TRUE(h.client(1).app().log().Contains("refused by the spawn filter"));
 }
