@@ -179,6 +179,7 @@ void ClientSession::HandleTransportDisconnect(DisconnectReason reason) {
     inLobby_ = false;
     lobbyRequested_ = false;
     lobbyRooms_.clear();
+    lobbyListing_ = false;
     connectionId_ = 0;
     listener_->OnDisconnected(info);
 }
@@ -202,6 +203,7 @@ void ClientSession::LeaveLobby() {
     inLobby_ = false;
     lobbyRequested_ = false;
     lobbyRooms_.clear();
+    lobbyListing_ = false;
 }
 
 void ClientSession::CreateRoom(const net::CreateRoom& request) {

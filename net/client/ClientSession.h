@@ -134,6 +134,7 @@ private:
     bool inLobby_ = false;
     bool lobbyRequested_ = false;
     std::map<std::string, RoomInfo> lobbyRooms_;
+    bool lobbyListing_ = false;  // room list chunks are arriving; the last completes it
     bool inRoom_ = false;
     bool joining_ = false;
     RoomState room_;

@@ -65,6 +65,7 @@ void ClientSession::HandleJoinedRoom(const JoinedRoom& m) {
     inLobby_ = false;  // the server takes a room member out of the lobby
     lobbyRequested_ = false;
     lobbyRooms_.clear();
+    lobbyListing_ = false;
     room_.name = m.name;
     room_.maxPlayers = m.maxPlayers;
     room_.open = m.open;
@@ -104,10 +105,19 @@ void ClientSession::HandleMessage(const FramedMessage& message) {
             break;
         }
         case MsgKind::LobbyRoomList: {
+            // The list comes in chunks; the listener hears of it once it is whole. Updates
+            // that come between chunks apply to what has arrived so far.
             LobbyRoomList m;
             if (!Decode(body, m)) break;
-            lobbyRooms_.clear();
+            if (m.first()) {
+                lobbyRooms_.clear();
+                lobbyListing_ = true;
+            } else if (!lobbyListing_) {
+                break;  // the rest of a list we no longer wait for
+            }
             for (RoomInfo& r : m.rooms) lobbyRooms_[r.name] = std::move(r);
+            if (!m.last()) break;
+            lobbyListing_ = false;
             const bool first = !inLobby_;
             inLobby_ = true;
             if (first) listener_->OnJoinedLobby();
@@ -116,10 +126,10 @@ void ClientSession::HandleMessage(const FramedMessage& message) {
         }
         case MsgKind::LobbyRoomUpdate: {
             LobbyRoomUpdate m;
-            if (!Decode(body, m) || !inLobby_) break;
+            if (!Decode(body, m) || (!inLobby_ && !lobbyListing_)) break;
             if (m.room.maxPlayers == 0) lobbyRooms_.erase(m.room.name);
             else lobbyRooms_[m.room.name] = m.room;
-            listener_->OnRoomListChanged();
+            if (!lobbyListing_) listener_->OnRoomListChanged();
             break;
         }
         case MsgKind::JoinedRoom: {

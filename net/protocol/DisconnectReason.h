@@ -20,6 +20,8 @@ enum class DisconnectReason : uint32_t {
     RateLimited = 2003,       // kept sending above the message/byte rate limits
     NoHandshake = 2004,       // sent something before its hello, or a second hello
     HandshakeTimeout = 2005,  // connected but sent no hello in time
+    OutgoingBacklog = 2006,   // did not take what it was sent: its queue stayed over budget
+    PasswordLockout = 2007,   // too many wrong room passwords
 
     // 3xxx: the server's condition.
     ServerFull = 3000,        // no free client slot

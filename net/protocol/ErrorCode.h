@@ -24,6 +24,7 @@ enum class ErrorCode : uint16_t {
     NoSuchView = 205,
     NoSuchPlayer = 206,
     NotInLobby = 207,
+    Throttled = 208,    // too many joins or wrong passwords just now: try again later
 
     ServerLimit = 300,  // too many rooms, cached items, properties
 };

@@ -133,8 +133,15 @@ bool RoomInfo::Read(ByteReader& r) {
            r.ReadBool(hasPassword, "has password") && r.ReadTable(props, "room props");
 }
 
-void LobbyRoomList::Write(ByteWriter& w) const { WriteList(w, rooms); }
-bool LobbyRoomList::Read(ByteReader& r) { return ReadList(r, rooms, "room list"); }
+void LobbyRoomList::Write(ByteWriter& w) const {
+    w.WriteU8(flags);
+    WriteList(w, rooms);
+}
+bool LobbyRoomList::Read(ByteReader& r) {
+    if (!r.ReadU8(flags, "room list flags")) return false;
+    if (flags & ~(kFirst | kLast)) return r.Fail(DecodeError::BadValue, "room list flags");
+    return ReadList(r, rooms, "room list");
+}
 
 void LobbyRoomUpdate::Write(ByteWriter& w) const { room.Write(w); }
 bool LobbyRoomUpdate::Read(ByteReader& r) { return room.Read(r); }

@@ -88,9 +88,16 @@ struct RoomInfo {
 };
 
 // The full list of visible rooms, sent on JoinLobby.
+// The room list comes in chunks that each fit one datagram, however many rooms there are:
+// the first chunk replaces the list the client had, the last one completes it.
 struct LobbyRoomList {
     NET_MESSAGE(LobbyRoomList, "lobby room list");
+    static constexpr uint8_t kFirst = 1;
+    static constexpr uint8_t kLast = 2;
+    uint8_t flags = kFirst | kLast;
     std::vector<RoomInfo> rooms;
+    bool first() const { return (flags & kFirst) != 0; }
+    bool last() const { return (flags & kLast) != 0; }
 };
 
 // One room changed, appeared, or went away (maxPlayers 0) while the client is in the lobby.

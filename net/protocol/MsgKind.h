@@ -5,7 +5,7 @@ namespace net {
 
 // Bumped when the wire format changes in a way old peers cannot read; checked in the hello
 // next to the game version text.
-inline constexpr uint8_t kProtocolVersion = 1;
+inline constexpr uint8_t kProtocolVersion = 2;
 
 // The first byte of every framed message. Client→server kinds are below 64, server→client
 // kinds from 64; a side that receives a kind of the other direction treats it as unknown.

@@ -42,6 +42,8 @@ const char* DisconnectReasonName(DisconnectReason reason) {
         case DisconnectReason::RateLimited: return "rate limited";
         case DisconnectReason::NoHandshake: return "no handshake";
         case DisconnectReason::HandshakeTimeout: return "handshake timeout";
+        case DisconnectReason::OutgoingBacklog: return "outgoing backlog";
+        case DisconnectReason::PasswordLockout: return "password lockout";
         case DisconnectReason::ServerFull: return "server full";
         case DisconnectReason::Timeout: return "timeout";
         case DisconnectReason::ConnectFailed: return "connect failed";
@@ -67,6 +69,7 @@ const char* ErrorCodeName(ErrorCode code) {
         case ErrorCode::NoSuchView: return "no such view";
         case ErrorCode::NoSuchPlayer: return "no such player";
         case ErrorCode::NotInLobby: return "not in the lobby";
+        case ErrorCode::Throttled: return "throttled";
         case ErrorCode::ServerLimit: return "server limit";
     }
     return "unknown error";

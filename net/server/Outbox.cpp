@@ -8,42 +8,68 @@ void Outbox::AddFrame(Channel channel, std::span<const uint8_t> frame) {
     auto& open = open_[static_cast<size_t>(channel)];
     if (!open.empty() && open.size() + frame.size() > kMaxDatagramBytes) {
         ready_[static_cast<size_t>(channel)].push_back(std::move(open));
-        open.clear();
+        open = {};
     }
     open.insert(open.end(), frame.begin(), frame.end());
+    pendingBytes_ += frame.size();
 }
 
-void Outbox::AddStreamSample(int32_t viewId, std::span<const uint8_t> payload) {
+bool Outbox::AddStreamSample(int32_t viewId, std::span<const uint8_t> payload) {
+    if (payload.size() > kMaxSampleBytes) return false;
     // id and length varints take at most 5 + 3 bytes here
-    if (!batch_.empty() && batch_.size() + payload.size() + 8 > kMaxBatchBytes) {
-        readyBatches_.push_back(std::move(batch_));
-        batch_.clear();
+    if (batchCount_ == 0 || batches_[batchCount_ - 1].size() + payload.size() + 8 > kMaxBatchBytes) {
+        if (batchCount_ == batches_.size()) batches_.emplace_back();
+        batches_[batchCount_].clear();
+        ++batchCount_;
     }
-    StreamBatchWriter(batch_).Add(viewId, payload);
+    StreamBatchWriter(batches_[batchCount_ - 1]).Add(viewId, payload);
+    ++batchSamples_;
+    return true;
 }
 
-Outbox::Sent Outbox::Flush(ServerTransport& transport, PeerId peer, bool streams) {
+Outbox::Sent Outbox::Flush(ServerTransport& transport, PeerId peer, bool streams, bool holdReliable) {
     Sent sent;
-    auto send = [&](Channel channel, std::vector<uint8_t>& datagram) {
+    auto send = [&](Channel channel, const std::vector<uint8_t>& datagram) {
         if (datagram.empty()) return;
         transport.Send(peer, channel, datagram);
         ++sent.datagrams;
         sent.bytes += datagram.size();
     };
-    for (uint8_t c = 0; c < kChannelCount; ++c) {
-        const auto channel = static_cast<Channel>(c);
-        for (auto& d : ready_[c]) send(channel, d);
-        ready_[c].clear();
-        send(channel, open_[c]);
-        open_[c].clear();
+    if (!holdReliable) {
+        for (uint8_t c = 0; c < kChannelCount; ++c) {
+            const auto channel = static_cast<Channel>(c);
+            for (auto& d : ready_[c]) send(channel, d);
+            ready_[c].clear();
+            send(channel, open_[c]);
+            open_[c].clear();
+            // A cache replay or room list made it big: give that back.
+            if (open_[c].capacity() > 4096) open_[c] = {};
+        }
+        pendingBytes_ = 0;
     }
     if (streams) {
-        for (auto& d : readyBatches_) send(Channel::Unreliable, d);
-        readyBatches_.clear();
-        send(Channel::Unreliable, batch_);
-        batch_.clear();
+        if (holdReliable) {
+            sent.samplesDropped = batchSamples_;
+        } else {
+            for (size_t i = 0; i < batchCount_; ++i) send(Channel::Unreliable, batches_[i]);
+        }
+        batchCount_ = 0;
+        batchSamples_ = 0;
+        // A burst made many batches: keep a few buffers, not the burst's worth.
+        if (batches_.size() > 4) batches_.resize(4);
     }
     return sent;
+}
+
+void Outbox::Clear() {
+    for (uint8_t c = 0; c < kChannelCount; ++c) {
+        ready_[c] = {};
+        open_[c] = {};
+    }
+    pendingBytes_ = 0;
+    batches_ = {};
+    batchCount_ = 0;
+    batchSamples_ = 0;
 }
 
 }  // namespace net

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "net/server/Outbox.h"
@@ -13,7 +14,10 @@ class Room;
 // One connection as the server sees it.
 struct Peer {
     Peer(PeerId peerId, const ClientLimits& limits, double now)
-        : id(peerId), connectedAt(now), limiter(limits, now) {}
+        : id(peerId),
+          connectedAt(now),
+          limiter(limits, now),
+          joins(limits.joinsPerSecond, limits.joinBurst, now) {}
 
     PeerId id;
     double connectedAt;
@@ -26,6 +30,14 @@ struct Peer {
     Outbox outbox;
     double nextDropLogAt = 0;  // throttles the log line for refused stream samples
     uint64_t droppedSinceLog = 0;
+
+    TokenBucket joins;              // room joins and creations
+    uint32_t passwordStrikes = 0;   // wrong room passwords so far
+    double passwordWaitUntil = 0;   // no password is checked before this
+    double backlogSince = -1;       // over its queue budget since; -1: it is not
+    // The room list being sent in chunks: the name the next chunk starts at.
+    std::optional<std::string> lobbyCursor;
+    bool lobbyFirstChunk = true;
 };
 
 }  // namespace net

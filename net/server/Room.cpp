@@ -43,6 +43,44 @@ bool Room::TouchesLobbyKeys(const Table& changes) const {
     });
 }
 
+size_t EncodedSize(const Table& table) {
+    std::vector<uint8_t> bytes;
+    ByteWriter(bytes).WriteTable(table);
+    return bytes.size();
+}
+
+bool SameSecret(std::string_view expected, std::string_view given) {
+    // Every byte of `expected` is looked at whatever `given` holds; no early exit.
+    unsigned diff = expected.size() == given.size() ? 0u : 1u;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const unsigned char g = i < given.size() ? static_cast<unsigned char>(given[i]) : 0;
+        diff |= static_cast<unsigned char>(expected[i]) ^ g;
+    }
+    return diff == 0;
+}
+
+Table Room::ListedProps(const Table& p) const {
+    Table listed;
+    for (const std::string& key : lobbyKeys) {
+        auto it = p.find(key);
+        if (it != p.end()) listed.emplace(key, it->second);
+    }
+    return listed;
+}
+
+double Room::PasswordStrikes(double now, double decayPerSecond) {
+    if (now > strikesAt_) {
+        passwordStrikes_ = std::max(0.0, passwordStrikes_ - (now - strikesAt_) * decayPerSecond);
+        strikesAt_ = now;
+    }
+    return passwordStrikes_;
+}
+
+void Room::AddPasswordStrike(double now, double decayPerSecond) {
+    PasswordStrikes(now, decayPerSecond);
+    passwordStrikes_ += 1;
+}
+
 RoomInfo Room::LobbyInfo() const {
     RoomInfo info;
     info.name = name_;
@@ -50,10 +88,7 @@ RoomInfo Room::LobbyInfo() const {
     info.maxPlayers = maxPlayers;
     info.open = open;
     info.hasPassword = !password.empty();
-    for (const std::string& key : lobbyKeys) {
-        auto it = props.find(key);
-        if (it != props.end()) info.props.emplace(key, it->second);
-    }
+    info.props = ListedProps(props);
     return info;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/protocol/Messages.h"
@@ -13,6 +14,10 @@ namespace net {
 
 // Merges property changes into `props`; a null value removes its key.
 void MergeProps(Table& props, const Table& changes);
+// Bytes `table` takes on the wire.
+size_t EncodedSize(const Table& table);
+// Equal texts, in a time that depends on `expected`'s length only.
+bool SameSecret(std::string_view expected, std::string_view given);
 
 // One room: its settings and properties, its members by actor number, its objects and the
 // cache replayed to late joiners.
@@ -52,12 +57,20 @@ public:
     bool TouchesLobbyKeys(const Table& changes) const;
 
     RoomInfo LobbyInfo() const;
+    // The lobby-listed subset of `p` (the room's own properties by default).
+    Table ListedProps(const Table& p) const;
+
+    // Wrong passwords given for this room by anyone, draining at `decayPerSecond`.
+    double PasswordStrikes(double now, double decayPerSecond);
+    void AddPasswordStrike(double now, double decayPerSecond);
 
 private:
     std::string name_;
     uint64_t createdOrder_;
     std::map<int32_t, PeerId> members_;
     int32_t nextActor_ = 1;
+    double passwordStrikes_ = 0;
+    double strikesAt_ = 0;
 };
 
 }  // namespace net

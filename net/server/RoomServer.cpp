@@ -1,7 +1,9 @@
 #include "net/server/RoomServer.h"
 
+#include <algorithm>
 #include <chrono>
 
+#include "net/server/LogText.h"
 #include "net/server/RoomServerImpl.h"
 
 namespace net {
@@ -38,7 +40,10 @@ RoomServerRates RoomServer::SampleRates() { return impl_->SampleRates(); }
 
 RoomServerImpl::RoomServerImpl(ServerTransport& transport, RoomServerConfig config,
                                std::shared_ptr<spdlog::logger> logger)
-    : transport_(transport), config_(std::move(config)), log_(std::move(logger)) {
+    : transport_(transport),
+      config_(std::move(config)),
+      log_(std::move(logger)),
+      refusalLog_(config_.refusalLogLinesPerSecond, config_.refusalLogLinesPerSecond, 0) {
     now_ = config_.clock();
     lastStreamFlush_ = now_;
     lastSample_.at = now_;
@@ -60,7 +65,12 @@ void RoomServerImpl::Tick(double now) {
     }
     CheckHelloTimeouts();
     SendLobbyUpdates();
+    SendLobbyChunks();
     FlushAll();
+}
+
+double RoomServerImpl::SecondsToNextFlush() const {
+    return std::max(0.0, lastStreamFlush_ + config_.streamFlushSeconds - config_.clock());
 }
 
 void RoomServerImpl::OnConnected(PeerId id) {
@@ -78,13 +88,14 @@ void RoomServerImpl::OnDisconnected(PeerId id, DisconnectReason reason) {
     Peer& peer = it->second;
     LeaveCurrentRoom(peer);
     lobby_.Leave(id);
+    StopListing(peer);
     log_->info("client {} disconnected: {}", id, DisconnectReasonName(reason));
     peers_.erase(it);
 }
 
 void RoomServerImpl::Kick(Peer& peer, DisconnectReason reason, const std::string& text) {
     if (peer.closing) return;
-    log_->warn("client {} kicked ({}): {}", peer.id, DisconnectReasonName(reason), text);
+    log_->warn("client {} kicked ({}): {}", peer.id, DisconnectReasonName(reason), LogText(text, 200));
     if (reason != DisconnectReason::ServerShutdown) ++stats_.peersDisconnected;
     Goodbye bye;
     bye.reason = reason;
@@ -96,7 +107,35 @@ void RoomServerImpl::Kick(Peer& peer, DisconnectReason reason, const std::string
     // if the transport is slow to report the disconnect.
     LeaveCurrentRoom(peer);
     lobby_.Leave(peer.id);
+    StopListing(peer);
     transport_.Disconnect(peer.id, reason);
+}
+
+void RoomServerImpl::DropBacklogged(Peer& peer, size_t queuedBytes) {
+    if (peer.closing) return;
+    log_->warn("client {} dropped ({}): {} bytes queued for it, budget {}", peer.id,
+               DisconnectReasonName(DisconnectReason::OutgoingBacklog), queuedBytes,
+               config_.clientLimits.maxQueuedBytes);
+    ++stats_.peersDisconnected;
+    peer.closing = true;
+    peer.outbox.Clear();
+    LeaveCurrentRoom(peer);
+    lobby_.Leave(peer.id);
+    StopListing(peer);
+    transport_.DisconnectNow(peer.id, DisconnectReason::OutgoingBacklog);
+}
+
+void RoomServerImpl::LogRefusal(const std::string& line) {
+    if (!refusalLog_.Take(1, now_)) {
+        ++refusalsUnlogged_;
+        return;
+    }
+    if (refusalsUnlogged_ > 0) {
+        log_->warn("{} ({} more refusals not logged)", line, refusalsUnlogged_);
+        refusalsUnlogged_ = 0;
+    } else {
+        log_->warn("{}", line);
+    }
 }
 
 void RoomServerImpl::OnData(Peer& peer, Channel channel, const std::vector<uint8_t>& datagram) {
@@ -116,7 +155,7 @@ void RoomServerImpl::OnData(Peer& peer, Channel channel, const std::vector<uint8
             case RateLimiter::Verdict::Accept: Dispatch(peer, channel, msg); break;
             case RateLimiter::Verdict::Drop:
                 ++stats_.droppedMessages;
-                log_->debug("client {}: {} dropped, over rate limit", peer.id, MsgKindName(msg.kind));
+                LogRefusal(fmt::format("client {}: {} dropped, over rate limit", peer.id, MsgKindName(msg.kind)));
                 break;
             case RateLimiter::Verdict::Disconnect:
                 Kick(peer, DisconnectReason::RateLimited, "kept sending over the rate limit");
@@ -228,11 +267,31 @@ void RoomServerImpl::CheckHelloTimeouts() {
 
 void RoomServerImpl::FlushAll() {
     const bool streams = now_ - lastStreamFlush_ >= config_.streamFlushSeconds;
-    if (streams) lastStreamFlush_ = now_;
+    if (streams) {
+        // On the flush grid, so a slightly late tick does not push every later flush back.
+        lastStreamFlush_ += config_.streamFlushSeconds;
+        if (now_ - lastStreamFlush_ >= config_.streamFlushSeconds) lastStreamFlush_ = now_;
+    }
+    const ClientLimits& lim = config_.clientLimits;
+    std::vector<std::pair<PeerId, size_t>> backlogged;
     for (auto& [id, peer] : peers_) {
         if (peer.closing) continue;
-        stats_.bytesOut += peer.outbox.Flush(transport_, id, streams).bytes;
+        const size_t before = transport_.QueuedBytes(id);
+        const bool over = before >= lim.maxQueuedBytes;
+        const Outbox::Sent sent = peer.outbox.Flush(transport_, id, streams, over);
+        stats_.bytesOut += sent.bytes;
+        stats_.samplesDroppedBacklog += sent.samplesDropped;
+        const size_t queued = peer.outbox.PendingBytes() + (sent.bytes ? transport_.QueuedBytes(id) : before);
+        if (queued <= lim.maxQueuedBytes) {
+            peer.backlogSince = -1;
+            continue;
+        }
+        if (peer.backlogSince < 0) peer.backlogSince = now_;
+        if (queued > 2ull * lim.maxQueuedBytes || now_ - peer.backlogSince > lim.backlogGraceSeconds) {
+            backlogged.emplace_back(id, queued);
+        }
     }
+    for (const auto& [id, queued] : backlogged) DropBacklogged(peers_.at(id), queued);
     transport_.Flush();
 }
 
@@ -248,7 +307,8 @@ void RoomServerImpl::SendFrame(Peer& peer, std::span<const uint8_t> frame, Chann
 }
 
 void RoomServerImpl::Fail(Peer& peer, MsgKind request, ErrorCode code, const std::string& text) {
-    log_->debug("client {}: {} refused: {}", peer.id, MsgKindName(request), text);
+    LogRefusal(fmt::format("client {}: {} refused ({}): {}", peer.id, MsgKindName(request),
+                           ErrorCodeName(code), LogText(text, 160)));
     OperationFailed f;
     f.request = request;
     f.code = code;
@@ -279,6 +339,10 @@ RoomServerStats RoomServerImpl::stats() const {
     RoomServerStats s = stats_;
     s.clients = static_cast<uint32_t>(peers_.size());
     s.rooms = static_cast<uint32_t>(rooms_.size());
+    s.cacheBytes = totalCacheBytes_;
+    for (const auto& [id, peer] : peers_) {
+        s.queuedBytes += peer.outbox.PendingBytes() + transport_.QueuedBytes(id);
+    }
     return s;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 #include "net/protocol/Messages.h"
 #include "net/server/Lobby.h"
 #include "net/server/Peer.h"
+#include "net/server/RateLimiter.h"
 #include "net/server/Room.h"
 #include "net/server/RoomServerConfig.h"
 #include "net/server/RoomServerStats.h"
@@ -27,6 +29,8 @@ public:
     void Shutdown();
     double Now() const { return now_; }
     double Clock() const { return config_.clock(); }
+    // Until the next stream flush is due (0: now).
+    double SecondsToNextFlush() const;
     RoomServerStats stats() const;
     RoomServerRates SampleRates();
 
@@ -42,6 +46,10 @@ private:
     void Kick(Peer& peer, DisconnectReason reason, const std::string& text);
     void CheckHelloTimeouts();
     void FlushAll();
+    // Budget over: nothing more is sent, the peer goes at once without a goodbye.
+    void DropBacklogged(Peer& peer, size_t queuedBytes);
+    // Refusals and dropped input, at warning level, a few lines a second for the server.
+    void LogRefusal(const std::string& line);
 
     // lobby and rooms (RoomServerRooms.cpp)
     void OnJoinLobby(Peer& peer);
@@ -54,6 +62,19 @@ private:
     void LeaveCurrentRoom(Peer& peer);
     void CloseRoom(Room& room);
     void SendLobbyUpdates();
+    void StartListing(Peer& peer);
+    void StopListing(Peer& peer);
+    void SendLobbyChunks();  // the next room list chunks, as each watcher's queue allows
+    void AppendLobbyChunk(Peer& peer);
+    bool AdmitJoin(Peer& peer, MsgKind request);  // false + Throttled when joining too often
+    // False when the join must stop here: wrong (a strike), or asked again too soon.
+    bool CheckPassword(Peer& peer, Room& room, const std::string& given);
+    // False + OperationFailed when the room's properties would be over a budget.
+    bool PropsFit(Peer& peer, MsgKind request, const Table& props,
+                  const std::vector<std::string>& lobbyKeys);
+    void AddToCache(Room& room, RoomCache::Item item);
+    void FreeCache(size_t bytes) { totalCacheBytes_ -= bytes; }
+    bool CacheHasRoom(Peer& peer, MsgKind request, Room& room, size_t bytes);
 
     // room state (RoomServerRoomState.cpp)
     void OnSetNickName(Peer& peer, const SetNickName& m);
@@ -105,6 +126,11 @@ private:
     std::map<std::string, std::unique_ptr<Room>> rooms_;
     uint64_t roomsCreated_ = 0;
     Lobby lobby_;
+    std::set<PeerId> listing_;  // watchers still being sent the room list
+    uint64_t totalCacheBytes_ = 0;
+    TokenBucket refusalLog_;
+    uint64_t refusalsUnlogged_ = 0;
+    std::vector<uint8_t> scratch_;
     RoomServerStats stats_;
 
     struct RateSample {

@@ -28,9 +28,6 @@ void RoomServerImpl::OnSpawn(Peer& peer, const Spawn& m) {
             return Fail(peer, op, ErrorCode::BadRequest, fmt::format("view id {} is in use", id));
         }
     }
-    if (room->cache.size() >= config_.roomLimits.maxCachedItems) {
-        return Fail(peer, op, ErrorCode::ServerLimit, "room cache full");
-    }
     Spawned s;
     s.creator = peer.actor;
     s.owner = m.roomObject ? 0 : peer.actor;
@@ -40,9 +37,34 @@ void RoomServerImpl::OnSpawn(Peer& peer, const Spawn& m) {
     s.rotation = m.rotation;
     s.data = m.data;
     s.roomObject = m.roomObject;
+    RoomCache::Item item = RoomCache::SpawnItem(s);
+    if (!CacheHasRoom(peer, op, *room, item.bytes.size())) return;
     room->objects.Add({s.viewIds, s.creator, s.owner, s.roomObject});
     Broadcast(*room, s, peer.id);
-    room->cache.AddSpawn(std::move(s));
+    AddToCache(*room, std::move(item));
+}
+
+bool RoomServerImpl::CacheHasRoom(Peer& peer, MsgKind request, Room& room, size_t bytes) {
+    const RoomLimits& lim = config_.roomLimits;
+    if (room.cache.size() >= lim.maxCachedItems) {
+        Fail(peer, request, ErrorCode::ServerLimit, fmt::format("room cache full ({} items)", lim.maxCachedItems));
+        return false;
+    }
+    if (room.cache.bytes() + bytes > lim.maxCacheBytes) {
+        Fail(peer, request, ErrorCode::ServerLimit,
+             fmt::format("room cache full ({} of {} bytes)", room.cache.bytes(), lim.maxCacheBytes));
+        return false;
+    }
+    if (totalCacheBytes_ + bytes > config_.maxTotalCacheBytes) {
+        Fail(peer, request, ErrorCode::ServerLimit, "server cache full");
+        return false;
+    }
+    return true;
+}
+
+void RoomServerImpl::AddToCache(Room& room, RoomCache::Item item) {
+    totalCacheBytes_ += item.bytes.size();
+    room.cache.Add(std::move(item));
 }
 
 void RoomServerImpl::OnDestroy(Peer& peer, const Destroy& m) {
@@ -62,7 +84,7 @@ void RoomServerImpl::OnDestroy(Peer& peer, const Destroy& m) {
 void RoomServerImpl::DestroyObject(Room& room, int32_t viewId, int32_t sender, PeerId skip) {
     const NetObject removed = room.objects.Remove(viewId);
     if (removed.viewIds.empty()) return;
-    room.cache.RemoveObject(removed.viewIds);
+    FreeCache(room.cache.RemoveObject(removed.viewIds));
     Broadcast(room, Destroyed{sender, removed.viewIds.front()}, skip);
 }
 
@@ -104,7 +126,7 @@ void RoomServerImpl::ReleaseObjectsOf(Room& room, int32_t actor) {
             if (obj.creator == actor && !obj.roomObject) doomed.push_back(first);
         }
         for (int32_t first : doomed) DestroyObject(room, first, actor, 0);
-        room.cache.RemoveCallsFrom(actor);
+        FreeCache(room.cache.RemoveCallsFrom(actor));
     }
     // What the player held but did not take with it goes back to its creator, or the room.
     std::vector<std::pair<int32_t, int32_t>> handBack;  // view id, new owner

@@ -28,9 +28,7 @@ void RoomServerImpl::OnRpc(Peer& peer, const Rpc& m) {
             return;
         case RpcTarget::AllBuffered:
         case RpcTarget::OthersBuffered:
-            if (room->cache.size() >= config_.roomLimits.maxCachedItems) {
-                return Fail(peer, op, ErrorCode::ServerLimit, "room cache full");
-            }
+            if (!CacheHasRoom(peer, op, *room, frame.size())) return;
             break;
         case RpcTarget::All:
         case RpcTarget::Others: break;
@@ -40,7 +38,7 @@ void RoomServerImpl::OnRpc(Peer& peer, const Rpc& m) {
         if (id != peer.id) SendFrame(peers_.at(id), frame, Channel::Reliable);
     }
     if (m.target == RpcTarget::AllBuffered || m.target == RpcTarget::OthersBuffered) {
-        room->cache.AddCall(peer.actor, m.viewId, std::move(frame));
+        AddToCache(*room, RoomCache::CallItem(peer.actor, m.viewId, std::move(frame)));
     }
 }
 
@@ -52,6 +50,9 @@ void RoomServerImpl::OnRaiseEvent(Peer& peer, const RaiseEvent& m) {
 
 void RoomServerImpl::OnStreamSample(Peer& peer, const StreamSample& m) {
     Room* room = peer.room;
+    if (m.payload.size() > config_.clientLimits.maxStreamSampleBytes) {
+        return LogDroppedSample(peer, m.viewId, "payload over the sample limit");
+    }
     if (!room) return LogDroppedSample(peer, m.viewId, "not in a room");
     if (!room->objects.Exists(m.viewId)) return LogDroppedSample(peer, m.viewId, "no such view");
     const int32_t owner = room->objects.OwnerOf(m.viewId);
@@ -69,8 +70,8 @@ void RoomServerImpl::LogDroppedSample(Peer& peer, int32_t viewId, const char* wh
     ++peer.droppedSinceLog;
     // A client that lost ownership keeps streaming for a moment; one line a second is enough.
     if (now_ < peer.nextDropLogAt) return;
-    log_->info("client {}: stream sample for view {} dropped ({}); {} dropped since last line",
-               peer.id, viewId, why, peer.droppedSinceLog);
+    LogRefusal(fmt::format("client {}: stream sample for view {} dropped ({}); {} dropped since last line",
+                           peer.id, viewId, why, peer.droppedSinceLog));
     peer.droppedSinceLog = 0;
     peer.nextDropLogAt = now_ + 1.0;
 }

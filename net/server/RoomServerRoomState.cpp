@@ -36,9 +36,7 @@ void RoomServerImpl::OnSetRoomProps(Peer& peer, const SetRoomProps& m) {
     }
     Table merged = room->props;
     MergeProps(merged, m.props);
-    if (merged.size() > config_.roomLimits.maxProperties) {
-        return Fail(peer, op, ErrorCode::ServerLimit, "too many room properties");
-    }
+    if (!PropsFit(peer, op, merged, room->lobbyKeys)) return;
     room->props = std::move(merged);
     Broadcast(*room, RoomPropsChanged{peer.actor, m.props});
     if (room->TouchesLobbyKeys(m.props)) lobby_.MarkChanged(room->name());

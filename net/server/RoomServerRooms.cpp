@@ -1,6 +1,9 @@
 // Lobby, room creation, joining and leaving.
+#include <algorithm>
+#include <cmath>
 #include <random>
 
+#include "net/server/LogText.h"
 #include "net/server/RoomServerImpl.h"
 
 namespace net {
@@ -11,23 +14,127 @@ void RoomServerImpl::OnJoinLobby(Peer& peer) {
         return;
     }
     lobby_.Join(peer.id);
-    LobbyRoomList list;
-    for (const auto& [name, room] : rooms_) {
-        if (room->visible) list.rooms.push_back(room->LobbyInfo());
-    }
-    Send(peer, list);
+    StartListing(peer);
 }
 
-void RoomServerImpl::OnLeaveLobby(Peer& peer) { lobby_.Leave(peer.id); }
+void RoomServerImpl::OnLeaveLobby(Peer& peer) {
+    lobby_.Leave(peer.id);
+    StopListing(peer);
+}
+
+void RoomServerImpl::StartListing(Peer& peer) {
+    peer.lobbyCursor = std::string();
+    peer.lobbyFirstChunk = true;
+    listing_.insert(peer.id);
+    AppendLobbyChunk(peer);  // the first chunk at once, the rest as the queue drains
+}
+
+void RoomServerImpl::StopListing(Peer& peer) {
+    peer.lobbyCursor.reset();
+    listing_.erase(peer.id);
+}
+
+void RoomServerImpl::SendLobbyChunks() {
+    std::vector<PeerId> done;
+    for (PeerId id : listing_) {
+        Peer& peer = peers_.at(id);
+        while (peer.lobbyCursor && !peer.closing &&
+               peer.outbox.PendingBytes() + transport_.QueuedBytes(id) < config_.lobbyQueueBytes) {
+            AppendLobbyChunk(peer);
+        }
+        if (!peer.lobbyCursor || peer.closing) done.push_back(id);
+    }
+    for (PeerId id : done) listing_.erase(id);
+}
+
+void RoomServerImpl::AppendLobbyChunk(Peer& peer) {
+    if (!peer.lobbyCursor) return;
+    // Rows in name order from the cursor: a room made meanwhile behind the cursor reaches
+    // the watcher as an update, like any other change.
+    std::vector<uint8_t>& rows = scratch_;
+    rows.clear();
+    uint32_t count = 0;
+    auto it = rooms_.lower_bound(*peer.lobbyCursor);
+    constexpr uint32_t kMaxRows = 1000;  // under the decoder's list limit
+    for (; it != rooms_.end() && count < kMaxRows; ++it) {
+        const Room& room = *it->second;
+        if (!room.visible) continue;
+        const size_t before = rows.size();
+        ByteWriter w(rows);
+        room.LobbyInfo().Write(w);
+        if (rows.size() > config_.lobbyChunkBytes && count > 0) {
+            rows.resize(before);  // this row starts the next chunk
+            break;
+        }
+        ++count;
+    }
+    uint8_t flags = 0;
+    if (peer.lobbyFirstChunk) flags |= LobbyRoomList::kFirst;
+    if (it == rooms_.end()) {
+        flags |= LobbyRoomList::kLast;
+        peer.lobbyCursor.reset();
+    } else {
+        peer.lobbyCursor = it->first;
+    }
+    peer.lobbyFirstChunk = false;
+    std::vector<uint8_t> frame;
+    const size_t start = BeginFrame(frame, MsgKind::LobbyRoomList);
+    ByteWriter w(frame);
+    w.WriteU8(flags);
+    w.WriteVarU32(count);
+    w.WriteRaw(rows);
+    EndFrame(frame, start);
+    SendFrame(peer, frame, Channel::Reliable);
+}
+
+bool RoomServerImpl::AdmitJoin(Peer& peer, MsgKind request) {
+    if (peer.joins.Take(1, now_)) return true;
+    Fail(peer, request, ErrorCode::Throttled, "joining rooms too often; try again in a moment");
+    return false;
+}
+
+bool RoomServerImpl::PropsFit(Peer& peer, MsgKind request, const Table& props,
+                              const std::vector<std::string>& lobbyKeys) {
+    const RoomLimits& lim = config_.roomLimits;
+    if (props.size() > lim.maxProperties) {
+        Fail(peer, request, ErrorCode::ServerLimit, "too many room properties");
+        return false;
+    }
+    const size_t bytes = EncodedSize(props);
+    if (bytes > lim.maxPropertyBytes) {
+        Fail(peer, request, ErrorCode::ServerLimit,
+             fmt::format("room properties of {} bytes, limit {}", bytes, lim.maxPropertyBytes));
+        return false;
+    }
+    Table listed;
+    for (const std::string& key : lobbyKeys) {
+        auto it = props.find(key);
+        if (it != props.end()) listed.emplace(key, it->second);
+    }
+    size_t listedBytes = EncodedSize(listed);
+    for (const std::string& key : lobbyKeys) listedBytes += key.size();
+    if (listedBytes > lim.maxListedPropertyBytes) {
+        Fail(peer, request, ErrorCode::ServerLimit,
+             fmt::format("lobby-listed properties of {} bytes, limit {}", listedBytes,
+                         lim.maxListedPropertyBytes));
+        return false;
+    }
+    return true;
+}
 
 void RoomServerImpl::OnCreateRoom(Peer& peer, CreateRoom& m) {
     constexpr MsgKind op = MsgKind::CreateRoom;
     if (peer.room) return Fail(peer, op, ErrorCode::AlreadyInRoom, "already in a room");
     if (m.maxPlayers == 0) return Fail(peer, op, ErrorCode::BadRequest, "max players must be 1..255");
     if (rooms_.size() >= config_.maxRooms) return Fail(peer, op, ErrorCode::ServerLimit, "too many rooms");
-    if (m.props.size() > config_.roomLimits.maxProperties) {
-        return Fail(peer, op, ErrorCode::ServerLimit, "too many room properties");
+    if (m.name.size() > config_.roomLimits.maxNameBytes) {
+        return Fail(peer, op, ErrorCode::BadRequest,
+                    fmt::format("room name over {} bytes", config_.roomLimits.maxNameBytes));
     }
+    Table props;
+    MergeProps(props, m.props);  // drops null values
+    if (!PropsFit(peer, op, props, m.lobbyKeys)) return;
+    if (!AdmitJoin(peer, op)) return;
     if (m.name.empty()) {
         // Same shape as the names the game picks itself; retried on the rare clash.
         std::uniform_int_distribution<int> digits(0, 999998);
@@ -45,11 +152,11 @@ void RoomServerImpl::OnCreateRoom(Peer& peer, CreateRoom& m) {
     room->visible = m.visible;
     room->cleanupOnLeave = m.cleanupOnLeave;
     room->password = std::move(m.password);
-    MergeProps(room->props, m.props);  // drops null values
+    room->props = std::move(props);
     room->lobbyKeys = std::move(m.lobbyKeys);
     Room& ref = *room;
     rooms_.emplace(ref.name(), std::move(room));
-    log_->info("room created {}", ref.name());
+    log_->info("room created {}", LogText(ref.name()));
     EnterRoom(peer, ref, true);
 }
 
@@ -60,10 +167,40 @@ void RoomServerImpl::OnJoinRoom(Peer& peer, const JoinRoom& m) {
     if (!room) return Fail(peer, op, ErrorCode::NoSuchRoom, fmt::format("no room named \"{}\"", m.name));
     if (!room->open) return Fail(peer, op, ErrorCode::RoomClosed, fmt::format("room \"{}\" is closed", m.name));
     if (room->IsFull()) return Fail(peer, op, ErrorCode::RoomFull, fmt::format("room \"{}\" is full", m.name));
-    if (!room->password.empty() && m.password != room->password) {
-        return Fail(peer, op, ErrorCode::WrongPassword, "wrong password");
-    }
+    if (!room->password.empty() && !CheckPassword(peer, *room, m.password)) return;
+    if (!AdmitJoin(peer, op)) return;
     EnterRoom(peer, *room, false);
+}
+
+bool RoomServerImpl::CheckPassword(Peer& peer, Room& room, const std::string& given) {
+    constexpr MsgKind op = MsgKind::JoinRoom;
+    const ClientLimits& lim = config_.clientLimits;
+    const RoomLimits& rl = config_.roomLimits;
+    if (now_ < peer.passwordWaitUntil) {
+        Fail(peer, op, ErrorCode::Throttled,
+             fmt::format("wait {:.1f} s before another password", peer.passwordWaitUntil - now_));
+        return false;
+    }
+    if (SameSecret(room.password, given)) return true;
+
+    ++peer.passwordStrikes;
+    room.AddPasswordStrike(now_, rl.passwordStrikeDecayPerSecond);
+    if (peer.passwordStrikes >= lim.passwordLockoutStrikes) {
+        Kick(peer, DisconnectReason::PasswordLockout, "too many wrong passwords");
+        return false;
+    }
+    // The client's own wait doubles with each wrong guess; a room many have guessed at
+    // makes everyone who guessed wrong there wait longer too.
+    double wait = std::min(lim.passwordMaxDelaySeconds,
+                           lim.passwordDelaySeconds * std::exp2(peer.passwordStrikes - 1.0));
+    const double strikes = room.PasswordStrikes(now_, rl.passwordStrikeDecayPerSecond);
+    if (strikes > rl.passwordFreeStrikes && rl.passwordFreeStrikes > 0) {
+        const double over = (strikes - rl.passwordFreeStrikes) / rl.passwordFreeStrikes;
+        wait = std::max(wait, std::min(rl.passwordMaxDelaySeconds, rl.passwordDelaySeconds * std::exp2(over)));
+    }
+    peer.passwordWaitUntil = now_ + wait;
+    Fail(peer, op, ErrorCode::WrongPassword, "wrong password");
+    return false;
 }
 
 void RoomServerImpl::OnJoinRandomRoom(Peer& peer, const JoinRandomRoom& m) {
@@ -78,6 +215,7 @@ void RoomServerImpl::OnJoinRandomRoom(Peer& peer, const JoinRandomRoom& m) {
         if (!best || room->createdOrder() < best->createdOrder()) best = room.get();
     }
     if (!best) return Fail(peer, op, ErrorCode::NoMatchFound, "no matching room");
+    if (!AdmitJoin(peer, op)) return;
     EnterRoom(peer, *best, false);
 }
 
@@ -89,6 +227,7 @@ void RoomServerImpl::OnLeaveRoom(Peer& peer) {
 
 void RoomServerImpl::EnterRoom(Peer& peer, Room& room, bool created) {
     lobby_.Leave(peer.id);
+    StopListing(peer);
     const int32_t actor = room.AddMember(peer.id);
     peer.room = &room;
     peer.actor = actor;
@@ -120,14 +259,11 @@ void RoomServerImpl::EnterRoom(Peer& peer, Room& room, bool created) {
         oc.owner = owner;
         Send(peer, oc);
     }
+    std::vector<uint8_t>& frame = scratch_;
     for (const RoomCache::Item& item : room.cache.items()) {
-        if (item.kind == RoomCache::Item::Kind::Call) {
-            SendFrame(peer, item.frame, Channel::Reliable);
-            continue;
-        }
-        Spawned s = item.spawn;
-        s.owner = room.objects.OwnerOf(item.viewId);
-        Send(peer, s);
+        frame.clear();
+        RoomCache::AppendReplay(item, room.objects.OwnerOf(item.viewId), frame);
+        SendFrame(peer, frame, Channel::Reliable);
     }
     lobby_.MarkChanged(room.name());
 }
@@ -155,7 +291,8 @@ void RoomServerImpl::LeaveCurrentRoom(Peer& peer) {
 
 void RoomServerImpl::CloseRoom(Room& room) {
     const std::string name = room.name();
-    log_->info("room closed {}", name);
+    log_->info("room closed {}", LogText(name));
+    FreeCache(room.cache.bytes());
     if (room.listedInLobby || room.visible) lobby_.MarkChanged(name);
     rooms_.erase(name);
 }

@@ -14,6 +14,9 @@ struct RoomServerStats {
     uint64_t bytesOut = 0;
     uint64_t droppedMessages = 0;     // over a rate limit, or refused stream samples
     uint64_t peersDisconnected = 0;   // by the server, for a fault of the client
+    uint64_t samplesDroppedBacklog = 0;  // not sent to a client over its queue budget
+    uint64_t cacheBytes = 0;          // every room's cache, now
+    uint64_t queuedBytes = 0;         // held for clients and not yet acknowledged, now
 };
 
 struct RoomServerRates {

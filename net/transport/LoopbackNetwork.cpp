@@ -27,8 +27,10 @@ struct Direction {
     double lastDeliverAt = 0;  // reliable and control packets never go before this
     uint64_t nextSequence = 1;
     uint64_t newestDelivered = 0;
+    size_t queuedBytes = 0;  // data not yet taken by the receiver
 
     void Insert(Packet p) {
+        queuedBytes += p.data.size();
         auto it = std::upper_bound(queue.begin(), queue.end(), p, [](const Packet& a, const Packet& b) {
             return a.deliverAt != b.deliverAt ? a.deliverAt < b.deliverAt : a.order < b.order;
         });
@@ -115,6 +117,7 @@ struct LoopbackNetwork::Hub {
     bool Deliver(Direction& dir, TransportEvent& out) {
         Packet p = std::move(dir.queue.front());
         dir.queue.pop_front();
+        dir.queuedBytes -= p.data.size();
         if (p.kind == PacketKind::Data && p.channel == Channel::Unreliable) {
             if (p.sequence < dir.newestDelivered) {
                 ++counters.datagramsStale;
@@ -153,6 +156,7 @@ public:
                 hub_->SendControl(link.toClient, PacketKind::Disconnect, DisconnectReason::Timeout);
             }
             link.toServer.queue.clear();
+            link.toServer.queuedBytes = 0;
         }
         hub_->serverLocal.clear();
         hub_->serverAlive = false;
@@ -205,6 +209,21 @@ public:
 
     void Flush() override {}
 
+    size_t QueuedBytes(PeerId peer) const override {
+        auto it = hub_->links.find(peer);
+        return it == hub_->links.end() ? 0 : it->second.toClient.queuedBytes;
+    }
+
+    void DisconnectNow(PeerId peer, DisconnectReason reason) override {
+        auto it = hub_->links.find(peer);
+        if (it == hub_->links.end() || !it->second.serverOpen) return;
+        Direction& dir = it->second.toClient;
+        std::erase_if(dir.queue, [](const Packet& p) { return p.kind == PacketKind::Data; });
+        dir.queuedBytes = 0;
+        dir.lastDeliverAt = dir.queue.empty() ? 0 : dir.queue.back().deliverAt;
+        Disconnect(peer, reason);
+    }
+
     void Disconnect(PeerId peer, DisconnectReason reason) override {
         auto it = hub_->links.find(peer);
         if (it == hub_->links.end() || !it->second.serverOpen) return;
@@ -229,6 +248,7 @@ public:
         if (!link) return;
         link->clientAlive = false;
         link->toClient.queue.clear();
+        link->toClient.queuedBytes = 0;
         if (link->serverOpen || link->connecting) {
             hub_->SendControl(link->toServer, PacketKind::Disconnect, DisconnectReason::Timeout);
         }
@@ -352,5 +372,11 @@ std::unique_ptr<ClientTransport> LoopbackNetwork::CreateClient() {
 }
 
 LoopbackNetwork::Counters LoopbackNetwork::counters() const { return hub_->counters; }
+
+size_t LoopbackNetwork::BytesWaitingForClients() const {
+    size_t total = 0;
+    for (const auto& [id, link] : hub_->links) total += link.toClient.queuedBytes;
+    return total;
+}
 
 }  // namespace net

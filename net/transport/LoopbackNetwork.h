@@ -46,6 +46,9 @@ public:
         uint64_t bytesSent = 0;
     };
     Counters counters() const;
+    // Data bytes sent to clients that they have not taken yet (what a server's send queues
+    // would hold on a real network).
+    size_t BytesWaitingForClients() const;
 
     struct Hub;  // shared state, defined in the .cpp
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -42,6 +43,15 @@ public:
     // Sends what is queued for the peer, then closes it with `reason`. Data from it after
     // this call is not reported.
     virtual void Disconnect(PeerId peer, DisconnectReason reason) = 0;
+    // Closes the peer at once with `reason`, throwing away what is still queued for it (a
+    // peer that does not take what it is sent).
+    virtual void DisconnectNow(PeerId peer, DisconnectReason reason) { Disconnect(peer, reason); }
+    // Bytes handed to Send for this peer that the transport still holds: reliable data not
+    // yet acknowledged, unreliable data not yet on the wire. 0 for an unknown peer.
+    virtual size_t QueuedBytes(PeerId peer) const = 0;
+    // Blocks until a datagram may be waiting or `seconds` have passed (a real network only;
+    // the loopback returns at once, its clock is the test's).
+    virtual void Wait(double seconds) { (void)seconds; }
 };
 
 // The connecting side. Single-threaded, non-blocking, never throws.

@@ -111,6 +111,7 @@ TEST(Rooms, JoinRefusalsReachTheJoinerWithCodeAndText) {
         ASSERT_EQ(failures.size(), 1u) << c.room << "/" << c.password;
         EXPECT_EQ(failures[0].first, c.expected) << c.room << "/" << c.password;
         EXPECT_FALSE(failures[0].second.empty());
+        h.Step(120);  // a wrong password makes the next one wait
     }
 
     ASSERT_TRUE(h.JoinRoom(filler, "small", "secret"));

@@ -141,5 +141,26 @@ TEST_F(OverUdp, BatchedStreamOverheadStaysSmall) {
     EXPECT_LE(overhead, 12.0);
 }
 
+TEST_F(OverUdp, PacketsOverTheDatagramLimitAreNeverAssembled) {
+    TestClient& a = AddClient("a");
+    const uint64_t before = server->stats().bytesIn;
+    // ENet would put this together from its fragments before the server could refuse it.
+    a.SendRaw(std::vector<uint8_t>(200 * 1024, 0));
+    RunUntil([] { return false; }, 0.5);
+    EXPECT_LT(server->stats().bytesIn - before, 16384u);
+    EXPECT_EQ(a.Last<Goodbye>(), nullptr) << "it never reached the server to be refused";
+    // A datagram at the limit still gets through whole.
+    TestClient& b = AddClient("b");
+    CreateRoom create;
+    create.name = "big";
+    create.maxPlayers = 2;
+    for (int i = 0; i < 4; ++i) create.props["k" + std::to_string(i)] = Value(std::string(3900, 'x'));
+    const std::vector<uint8_t> big = EncodeDatagram(create);
+    ASSERT_GT(big.size(), 15000u);
+    ASSERT_LE(big.size(), 16384u);
+    b.SendRaw(big);
+    EXPECT_TRUE(RunUntil([&] { return b.joined != nullptr; }));
+}
+
 }  // namespace
 }  // namespace net::test

@@ -64,6 +64,7 @@ TEST_F(RoomJoin, JoinErrorsNameTheirCause) {
         EXPECT_EQ(c.Last<OperationFailed>()->code, k.expected) << k.room;
         EXPECT_FALSE(c.Last<OperationFailed>()->text.empty());
         EXPECT_FALSE(c.joined);
+        Step(2.0);  // a wrong password makes the next one wait
     }
     Create(c, "locked");
     EXPECT_EQ(c.Last<OperationFailed>()->code, ErrorCode::NameTaken);

@@ -17,6 +17,7 @@ void TestClient::SendRaw(const std::vector<uint8_t>& datagram, Channel channel) 
 }
 
 void TestClient::Pump() {
+    if (!reading) return;
     TransportEvent ev;
     while (transport_->Poll(ev)) {
         switch (ev.type) {

@@ -37,7 +37,8 @@ public:
     }
     void SendRaw(const std::vector<uint8_t>& datagram, Channel channel = Channel::Reliable);
 
-    // Takes every pending transport event.
+    // Takes every pending transport event (none while `reading` is off: a client that does
+    // not take what it is sent).
     void Pump();
 
     template <class M>
@@ -65,6 +66,7 @@ public:
     std::vector<ServerMessage> inbox;
     std::vector<std::vector<uint8_t>> streamDatagrams;  // raw batches, for size checks
     std::unique_ptr<JoinedRoom> joined;  // the latest JoinedRoom
+    bool reading = true;
     bool connected = false;
     bool disconnected = false;
     DisconnectReason reason = DisconnectReason::Unknown;
