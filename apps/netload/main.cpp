@@ -2,9 +2,11 @@
 // view at a fixed rate; prints one JSON line with delivery, latency and bytes per sample.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <thread>
 
 #include <CLI/CLI.hpp>
@@ -56,6 +58,9 @@ int main(int argc, char** argv) {
     double rateHz = 20;
     double seconds = 10;
     size_t payloadBytes = 10;
+    std::string sendTimes = "random";
+    int threads = 1;
+    double connectSeconds = 20;
 
     CLI::App app{"Load generator for the room service"};
     app.add_option("--server", server, "HOST:PORT of the room server")->required();
@@ -65,6 +70,14 @@ int main(int argc, char** argv) {
     app.add_option("--seconds", seconds, "how long to stream")->check(CLI::Range(0.1, 3600.0));
     app.add_option("--payload", payloadBytes, "bytes per sample (at least 8: the send time)")
         ->check(CLI::Range(8, 4096));
+    app.add_option("--send-times", sendTimes,
+                   "random: each client at its own random phase, as players are; spread: by client "
+                   "index, so roommates send within a few ms of each other")
+        ->check(CLI::IsMember({"random", "spread"}));
+    app.add_option("--threads", threads, "threads streaming the clients (big runs: the loop must stay short)")
+        ->check(CLI::Range(1, 64));
+    app.add_option("--connect-seconds", connectSeconds, "time allowed for every client to connect")
+        ->check(CLI::Range(1.0, 600.0));
     CLI11_PARSE(app, argc, argv);
 
     const size_t colon = server.rfind(':');
@@ -93,8 +106,10 @@ int main(int argc, char** argv) {
             return true;
         };
     };
-    if (!PumpUntil(clients, 20, all([](LoadClient& c) { return c.session().connected(); })))
+    const double connectStart = Now();
+    if (!PumpUntil(clients, connectSeconds, all([](LoadClient& c) { return c.session().connected(); })))
         return Fail("connect", clients);
+    const double connectTook = Now() - connectStart;
 
     // The first client of each group creates its room, then the others join it by name.
     const std::string prefix = fmt::format("load-{}-", getpid());
@@ -123,9 +138,14 @@ int main(int argc, char** argv) {
     for (auto& c : clients) c->SetCounting(true);
     const double interval = 1.0 / rateHz;
     std::vector<double> nextSend(clients.size());
-    const double start = Now();
-    for (size_t i = 0; i < clients.size(); ++i)  // spread over the interval, as real players are
-        nextSend[i] = start + interval * static_cast<double>(i) / static_cast<double>(clients.size());
+    const double start = Now() + 0.01;
+    std::mt19937_64 rng(static_cast<uint64_t>(getpid()));
+    std::uniform_real_distribution<double> phase(0, interval);
+    for (size_t i = 0; i < clients.size(); ++i) {
+        nextSend[i] = sendTimes == "spread"
+                          ? start + interval * static_cast<double>(i) / static_cast<double>(clients.size())
+                          : start + phase(rng);
+    }
     // What the server sent is what the clients' UDP hosts took in, ENet's headers included.
     auto udpIn = [](LoadClient& c) -> uint64_t {
         auto* t = dynamic_cast<net::EnetClientTransport*>(c.session().transport());
@@ -134,19 +154,28 @@ int main(int argc, char** argv) {
     uint64_t bytesAtStart = 0;
     for (auto& c : clients) bytesAtStart += udpIn(*c);
 
+    // Each thread streams a slice of the clients, so no client waits long for its turn.
     const double end = start + seconds;
-    while (Now() < end) {
-        for (auto& c : clients) c->session().Service();
-        const double now = Now();
-        for (size_t i = 0; i < clients.size(); ++i) {
-            if (now < nextSend[i]) continue;
-            clients[i]->SendSample(payloadBytes);
-            nextSend[i] += interval;
-            if (nextSend[i] < now) nextSend[i] = now + interval;  // fell behind: no burst
+    auto stream = [&](size_t from, size_t to) {
+        while (Now() < end) {
+            for (size_t i = from; i < to; ++i) clients[i]->session().Service();
+            const double now = Now();
+            for (size_t i = from; i < to; ++i) {
+                if (now < nextSend[i]) continue;
+                clients[i]->SendSample(payloadBytes);
+                nextSend[i] += interval;
+                if (nextSend[i] < now) nextSend[i] = now + interval;  // fell behind: no burst
+                clients[i]->session().Flush();
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        for (auto& c : clients) c->session().Flush();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    };
+    std::vector<std::thread> workers;
+    const size_t slice = (clients.size() + static_cast<size_t>(threads) - 1) / static_cast<size_t>(threads);
+    for (size_t from = 0; from < clients.size(); from += slice) {
+        workers.emplace_back(stream, from, std::min(clients.size(), from + slice));
     }
+    for (auto& w : workers) w.join();
     // What is still under way arrives within a few frames.
     PumpUntil(clients, 1.0, [] { return false; });
 
@@ -161,8 +190,10 @@ int main(int argc, char** argv) {
     }
     report.bytes = bytes - bytesAtStart;
     report.bytesSource = "udp_received_by_clients";
-    report.extra = fmt::format("\"rooms\": {}, \"per_room\": {}, \"rate_hz\": {}, \"seconds\": {}, \"payload\": {}",
-                               rooms, perRoom, rateHz, seconds, payloadBytes);
+    report.extra = fmt::format(
+        "\"rooms\": {}, \"per_room\": {}, \"rate_hz\": {}, \"seconds\": {}, \"payload\": {}, "
+        "\"send_times\": \"{}\", \"connect_s\": {:.2f}",
+        rooms, perRoom, rateHz, seconds, payloadBytes, sendTimes, connectTook);
     std::printf("%s\n", report.ToJson().c_str());
 
     for (auto& c : clients) c->session().Disconnect();

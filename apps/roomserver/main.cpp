@@ -1,4 +1,5 @@
 // roomserver: the multiplayer room service on its own, over ENet/UDP.
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -28,6 +29,50 @@ double CpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// Resident and peak resident memory of this process, in KiB (0 where /proc is missing).
+struct Memory {
+    long rssKb = 0;
+    long peakKb = 0;
+};
+Memory ReadMemory() {
+    Memory m;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            std::sscanf(line, "VmRSS: %ld", &m.rssKb);
+            std::sscanf(line, "VmHWM: %ld", &m.peakKb);
+        }
+        std::fclose(f);
+    }
+    return m;
+}
+
+// After a burst (a big room cache, a client that stopped reading, thousands leaving) the
+// allocator keeps the freed pages; hand them back once the server's own bytes have fallen.
+class MemoryReturner {
+public:
+    void Check(double now, uint64_t heldBytes) {
+        high_ = std::max(high_, heldBytes);
+        if (now < nextCheck_) return;
+        nextCheck_ = now + 2.0;
+        const bool fell = high_ > heldBytes + 8 * 1024 * 1024;
+        const bool clientsLeft = peakClients_ > clients_ + 64;
+        if (fell || clientsLeft) malloc_trim(0);
+        high_ = heldBytes;
+        peakClients_ = clients_;
+    }
+    void Clients(uint32_t n) {
+        clients_ = n;
+        peakClients_ = std::max(peakClients_, n);
+    }
+
+private:
+    double nextCheck_ = 0;
+    uint64_t high_ = 0;
+    uint32_t clients_ = 0;
+    uint32_t peakClients_ = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,6 +94,9 @@ int main(int argc, char** argv) {
     app.add_option("--stats-every", statsEvery, "seconds between stats lines; 0: none");
     app.add_option("--version-text", versionText, "game version clients must match");
     app.add_option("--flush-ms", flushMs, "stream batching interval in milliseconds");
+    double minTickMs = 2;
+    app.add_option("--min-tick-ms", minTickMs,
+                   "shortest time between ticks while data keeps coming (the flush is kept on time)");
     app.add_option("--log-level", logLevel, "trace, debug, info, warn, error");
     app.add_option("--http", httpAddress, "HOST:PORT of the web services (configuration, leaderboard, analytics); off when not given");
     app.add_option("--config", web.configFile, "JSON document served as /config.json");
@@ -106,20 +154,46 @@ int main(int argc, char** argv) {
     log->info("listening on {}:{}", transport->host(), transport->port());
 
     using Clock = std::chrono::steady_clock;
-    auto nextStats = Clock::now() + std::chrono::duration<double>(statsEvery);
+    auto seconds = [start = Clock::now()] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    double nextStats = statsEvery;
+    double nextMemoryCheck = 0;
+    MemoryReturner memory;
     server.SampleRates();
     while (!g_stop) {
+        const double tickAt = seconds();
         server.Tick();
-        if (statsEvery > 0 && Clock::now() >= nextStats) {
-            nextStats += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(statsEvery));
+        const double now = seconds();
+        if (statsEvery > 0 && now >= nextStats) {
+            nextStats += statsEvery;
             const net::RoomServerRates r = server.SampleRates();
+            const net::RoomServerStats st = server.stats();
+            const Memory mem = ReadMemory();
             log->info("stats clients={} rooms={} msg_in/s={:.1f} msg_out/s={:.1f} bytes_in/s={:.0f} "
-                      "bytes_out/s={:.0f} cpu_s={:.3f} udp_in_total={} udp_out_total={}",
+                      "bytes_out/s={:.0f} cpu_s={:.3f} udp_in_total={} udp_out_total={} rss_kb={} "
+                      "peak_rss_kb={} cache_bytes={} queued_bytes={} dropped={} kicked={} peer_slots={}",
                       r.clients, r.rooms, r.messagesInPerSecond, r.messagesOutPerSecond,
                       r.bytesInPerSecond, r.bytesOutPerSecond, CpuSeconds(),
-                      transport->totalReceivedBytes(), transport->totalSentBytes());
+                      transport->totalReceivedBytes(), transport->totalSentBytes(), mem.rssKb,
+                      mem.peakKb, st.cacheBytes, st.queuedBytes, st.droppedMessages,
+                      st.peersDisconnected, transport->activePeerSlots());
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (now >= nextMemoryCheck) {
+            nextMemoryCheck = now + 0.25;
+            const net::RoomServerStats st = server.stats();
+            memory.Clients(st.clients);
+            memory.Check(now, st.cacheBytes + st.queuedBytes);
+        }
+        // Sleep until the next flush, or until data comes; but while it keeps coming, tick
+        // at most every min-tick-ms so a stream of samples does not wake us for each one.
+        const double untilFlush = server.SecondsToNextFlush();
+        const double sinceTick = seconds() - tickAt;
+        const double rest = minTickMs / 1000.0 - sinceTick;
+        if (rest > 0 && rest < untilFlush) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+            transport->Wait(server.SecondsToNextFlush());
+        } else {
+            transport->Wait(untilFlush);
+        }
     }
 
     log->info("shutting down");

@@ -32,6 +32,7 @@ RoomServer::~RoomServer() = default;
 void RoomServer::Tick() { impl_->Tick(impl_->Clock()); }
 void RoomServer::Tick(double nowSeconds) { impl_->Tick(nowSeconds); }
 void RoomServer::Shutdown() { impl_->Shutdown(); }
+double RoomServer::SecondsToNextFlush() const { return impl_->SecondsToNextFlush(); }
 double RoomServer::Now() const { return impl_->Now(); }
 RoomServerStats RoomServer::stats() const { return impl_->stats(); }
 RoomServerRates RoomServer::SampleRates() { return impl_->SampleRates(); }

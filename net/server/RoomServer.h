@@ -17,8 +17,9 @@ class RoomServerImpl;
 
 // The room service: handshake, server time, lobby, rooms, properties, relayed calls, events,
 // networked objects, ownership and state streams (net/PROTOCOL.md). Single-threaded and
-// transport-agnostic: the owner calls Tick() regularly (every millisecond or so on a real
-// network; after each clock step in a test). Bad input from a client ends at that client.
+// transport-agnostic: the owner calls Tick() regularly (on a real network when data came, and
+// at the latest when SecondsToNextFlush() says, see apps/roomserver; after each clock step in
+// a test). Bad input from a client ends at that client.
 class RoomServer {
 public:
     // `transport` must outlive the server. `logger` null: spdlog's default logger.
@@ -32,6 +33,9 @@ public:
     // replies at once, stream batches every streamFlushSeconds.
     void Tick();                    // at config.clock()
     void Tick(double nowSeconds);   // at a given time (tests; must not go backwards)
+    // Until the next stream flush is due; a server loop may sleep this long when nothing
+    // arrives.
+    double SecondsToNextFlush() const;
 
     // Says goodbye to every client (ServerShutdown) and disconnects them.
     void Shutdown();

@@ -23,6 +23,7 @@ PeerId FromData(const ENetPeer* peer) {
 
 // Peer slots in use right after start; the host grows them as connections come.
 constexpr size_t kInitialPeerSlots = 256;
+constexpr int kMaxExtraRounds = 8;
 
 }  // namespace
 
@@ -113,7 +114,14 @@ bool EnetServerTransport::Poll(TransportEvent& out) {
             got = enet_host_check_events(enetHost_, &ev);
         }
         if (got <= 0) {
+            // ENet takes at most 256 datagrams a service: under a flood, another round.
+            if (serviced_ && extraRounds_ < kMaxExtraRounds && SocketReadable()) {
+                ++extraRounds_;
+                serviced_ = false;
+                continue;
+            }
             serviced_ = false;
+            extraRounds_ = 0;
             return false;
         }
         if (TakeEvent(ev, out)) return true;
@@ -127,6 +135,13 @@ void EnetServerTransport::GrowPeerSlots() {
 }
 
 size_t EnetServerTransport::activePeerSlots() const { return enetHost_->peerCount; }
+
+bool EnetServerTransport::SocketReadable() const {
+    pollfd fd{};
+    fd.fd = enetHost_->socket;
+    fd.events = POLLIN;
+    return poll(&fd, 1, 0) > 0;
+}
 
 void EnetServerTransport::Wait(double seconds) {
     if (seconds <= 0) return;

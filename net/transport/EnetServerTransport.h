@@ -57,12 +57,14 @@ private:
     EnetServerTransport() = default;
     bool TakeEvent(ENetEvent& ev, TransportEvent& out);
     void GrowPeerSlots();
+    bool SocketReadable() const;
     struct Backlog;
     void Forget(PeerId peer);
 
     ENetHost* enetHost_ = nullptr;
     size_t allocatedPeers_ = 0;
     bool serviced_ = false;  // one enet_host_service per round of Polls
+    int extraRounds_ = 0;
     uint64_t sentBytes_ = 0;     // ENet's own counters are 32-bit: folded in here
     uint64_t receivedBytes_ = 0;
     std::string bindHost_;
