@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test bench fuzz asan clean
+.PHONY: deps configure build run test bench soak fuzz asan clean
 
 deps:
 	./scripts/install-deps
@@ -22,6 +22,12 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
+
+# A short soak of the room server: honest load and hostile clients against one process;
+# prints the honest clients' loss and p99 and the server's memory (SOAK_SECONDS).
+SOAK_SECONDS ?= 30
+soak: build
+	./bench/soak.sh $(BUILD)/bin $(SOAK_SECONDS)
 
 # AddressSanitizer + UndefinedBehaviorSanitizer build and tests, in build-asan/.
 asan: deps

@@ -51,15 +51,18 @@ Memory ReadMemory() {
 // allocator keeps the freed pages; hand them back once the server's own bytes have fallen.
 class MemoryReturner {
 public:
-    void Check(double now, uint64_t heldBytes) {
+    // True when it gave memory back.
+    bool Check(double now, uint64_t heldBytes) {
         high_ = std::max(high_, heldBytes);
-        if (now < nextCheck_) return;
+        if (now < nextCheck_) return false;
         nextCheck_ = now + 2.0;
         const bool fell = high_ > heldBytes + 8 * 1024 * 1024;
         const bool clientsLeft = peakClients_ > clients_ + 64;
-        if (fell || clientsLeft) malloc_trim(0);
         high_ = heldBytes;
         peakClients_ = clients_;
+        if (!fell && !clientsLeft) return false;
+        malloc_trim(0);
+        return true;
     }
     void Clients(uint32_t n) {
         clients_ = n;
@@ -181,7 +184,10 @@ int main(int argc, char** argv) {
             nextMemoryCheck = now + 0.25;
             const net::RoomServerStats st = server.stats();
             memory.Clients(st.clients);
-            memory.Check(now, st.cacheBytes + st.queuedBytes);
+            const long before = ReadMemory().rssKb;
+            if (memory.Check(now, st.cacheBytes + st.queuedBytes)) {
+                log->info("memory returned: resident {} KiB before, {} KiB after", before, ReadMemory().rssKb);
+            }
         }
         // Sleep until the next flush, or until data comes; but while it keeps coming, tick
         // at most every min-tick-ms so a stream of samples does not wake us for each one.
