@@ -1,6 +1,8 @@
 // The enemies' part of the client: the navigation system, the zombie templates, the zombie
 // waves in every zombie-survival map scene, and the "zombies" and "mode" report keys.
+#include <cmath>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +13,8 @@
 #include "engine/nav/NavWorld.h"
 #include "engine/ui/UIView.h"
 #include "game/character/CharacterMotor.h"
+#include "game/character/Characters.h"
+#include "game/character/DamageReceiver.h"
 #include "game/client/ClientParts.h"
 #include "game/client/GameClient.h"
 #include "game/enemies/EnemyHooks.h"
@@ -38,6 +42,41 @@ void AddZombieSurvival(engine::App& app) {
     engine::GameObject* hud = app.world().Create("ZombieHud");
     hud->AddComponent<engine::UIView>("ZombieHud");
     hud->AddComponent<ZombieHud>();
+}
+
+// A shot at a zombie before every weapon is there: our character hits the zombie's receiver
+// (by view id, or the nearest one) as a bullet would.
+void RegisterHitZombie(GameClient& client) {
+    if (!client.options().headless) return;
+    client.script().Register("hitzombie", [](const HeadlessScript::Command& c, std::string& error) {
+        float damage = 0;
+        int32_t id = 0;
+        const bool nearest = c.args.size() == 2 && c.args[0] == "nearest";
+        try {
+            if (c.args.size() != 2) throw std::invalid_argument("args");
+            if (!nearest) id = std::stoi(c.args[0]);
+            damage = std::stof(c.args[1]);
+        } catch (const std::exception&) {
+            damage = 0;
+        }
+        if (!(damage > 0) || !std::isfinite(damage)) {
+            error = "hitzombie takes a zombie's view id (or nearest) and a positive damage";
+            return true;
+        }
+        CharacterMotor* self = OurCharacter();
+        if (!self) return false;
+        InvZombie* target = nullptr;
+        for (InvZombie* z : *InvZombie::all) {
+            if (z->IsDead()) continue;
+            if (nearest ? (!target || glm::distance(z->transform().position(), self->transform().position()) <
+                                          glm::distance(target->transform().position(), self->transform().position()))
+                        : z->viewId() == id)
+                target = z;
+        }
+        if (!target) return false;  // not there yet
+        if (DamageReceiver* receiver = target->GetComponent<DamageReceiver>()) receiver->Damage(damage, self->viewId());
+        return true;
+    }, "hitzombie VIEWID|nearest DAMAGE");
 }
 
 void AddReport(GameClient& client) {
@@ -87,6 +126,7 @@ void InstallEnemiesPart(GameClient& client) {
     app.scenes().SceneLoaded.Subscribe([a](const std::string& scene) {
         if (scene != "MainMenu" && CurrentGameMode.in(*a) == GameMode::ZombieSurvival) AddZombieSurvival(*a);
     });
+    RegisterHitZombie(client);
     AddReport(client);
 }
 

@@ -9,6 +9,8 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/LayerMatrix.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/character/CharacterMotor.h"
 #include "game/enemies/MapNavigation.h"
 #include "game/match/ArenaScript.h"
@@ -67,8 +69,18 @@ void InvZombie::Update() {
         characterController->Move(moveDelta * dt);
     } else if (useNavMesh && agent) {
         moveDelta = agent->velocity();
+        StandOnGround();
     }
     FaceTarget(dt);
+}
+
+void InvZombie::StandOnGround() {
+    // The mesh runs a voxel above the floor: the feet go down to the map's surface under it.
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Get();
+    if (!physics) return;
+    const glm::vec3 at = transform().position();
+    if (auto hit = physics->Raycast(at + glm::vec3(0, 0.5f, 0), {0, -1, 0}, 1.0f, engine::LayerBit(0)))
+        transform().SetPosition({at.x, hit->point.y, at.z});
 }
 
 void InvZombie::FaceTarget(float dt) {

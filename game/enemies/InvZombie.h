@@ -33,6 +33,7 @@ public:
 
 private:
     void FaceTarget(float dt);
+    void StandOnGround();
 };
 
 }  // namespace game
