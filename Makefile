@@ -14,8 +14,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# A room this client masters fills with computer players until someone else comes.
 run: build
-	./$(BUILD)/bin/game $(ARGS)
+	./$(BUILD)/bin/game --bots 5 $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     cli.add_option("--max", o.maxPlayers, "maximum players of --create")->check(CLI::Range(1, 20));
     cli.add_option("--password", o.password, "password of --create or --join");
     cli.add_option("--join", o.join, "join the room with this name");
+    cli.add_option("--bots", o.bots, "computer players to fill a room this client masters")->check(CLI::Range(0, 19));
     cli.add_option("--seconds", o.seconds, "quit after this many seconds");
     cli.add_option("--fps", o.fps, "frame rate of the headless frame step")->check(CLI::Range(1, 1000));
     cli.add_flag("--realtime", o.realtime, "headless frames follow the wall clock");

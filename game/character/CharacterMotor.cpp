@@ -8,6 +8,7 @@
 #include "game/character/CharacterLayers.h"
 #include "game/character/CharacterScoring.h"
 #include "game/character/CharacterSync.h"
+#include "game/character/ComputerPlayer.h"
 #include "game/character/JetPack.h"
 #include "game/match/ArenaScript.h"
 #include "game/match/GameController.h"
@@ -36,6 +37,9 @@ void CharacterMotor::Awake() {
             if (const uint8_t* t = data[0].AsU8(); t && *t <= uint8_t(TeamID::TeamB)) team = TeamID(*t);
         if (data.size() > 1)
             if (const uint8_t* s = data[1].AsU8()) skinIndex = *s;
+        if (data.size() > 2)
+            if (const std::string* name = data[2].AsString(); name && !GetComponent<ComputerPlayer>())
+                gameObject().AddComponent<ComputerPlayer>()->name = name->substr(0, 32);
     }
     // The templates bring every part; a bare object (tests, tools) gets them here.
     health_ = FindOrAddPart<CharacterHealth>();
@@ -70,6 +74,7 @@ bool CharacterMotor::isMine() const { return !view_ || view_->isMine(); }
 bool CharacterMotor::IsAlive() const { return health_->IsAlive(); }
 
 std::string CharacterMotor::playerName() const {
+    if (const ComputerPlayer* bot = GetComponent<ComputerPlayer>()) return bot->name;
     net::NetSession* session = net::NetSession::Get();
     if (!session || !view_) return "";
     const net::PlayerInfo* p = session->room().FindPlayer(view_->ownerActor());

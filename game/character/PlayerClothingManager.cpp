@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/MeshRenderer.h"
 #include "game/character/BodyPartDmgReceiver.h"
+#include "game/character/ComputerPlayer.h"
 #include "game/character/CharacterLayers.h"
 #include "game/character/CharacterHealth.h"
 #include "game/character/CharacterMotor.h"
@@ -46,7 +47,10 @@ void PlayerClothingManager::Awake() {
     if (PlayerLayer == 0) PlayerLayer = CharacterLayers::kPlayerRender;
 }
 
-bool PlayerClothingManager::IsMine() const { return !myNetworkView || myNetworkView->isMine(); }
+// Our own body: a computer player this client drives is seen whole, as everyone sees it.
+bool PlayerClothingManager::IsMine() const {
+    return (!myNetworkView || myNetworkView->isMine()) && !GetComponent<ComputerPlayer>();
+}
 
 // Our own body-part colliders only get in the way of our own shots and casts: others hit
 // them on their copies of us.

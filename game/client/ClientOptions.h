@@ -20,6 +20,7 @@ struct ClientOptions {
     int maxPlayers = 0;
     std::string password;
     std::string join;        // room name to join (with password)
+    int bots = -1;           // computer players for a room this client masters; -1: the room decides
     double seconds = 0;      // quit after; 0: run until told
     int fps = 60;
     bool realtime = false;

@@ -33,7 +33,7 @@ void InstallInterfaceSounds(GameClient& client);
 // Esc in a match goes back to the menu.
 void InstallKeysPart(GameClient& client);
 
-// Navigation, the zombie templates, the zombie waves of zombie survival, their report keys.
+// Navigation, the zombie templates and waves, the computer players (--bots), their report keys.
 void InstallEnemiesPart(GameClient& client);
 
 }  // namespace game

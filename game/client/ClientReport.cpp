@@ -8,6 +8,7 @@
 #include "engine/core/DebugLog.h"
 #include "engine/core/SceneManager.h"
 #include "game/character/CharacterMotor.h"
+#include "game/character/ComputerPlayer.h"
 #include "game/client/GameClient.h"
 #include "game/economy/DataModel.h"
 #include "game/economy/LocalStore.h"
@@ -69,6 +70,7 @@ ordered_json Character(const CharacterMotor& c) {
     j["assists"] = c.scoring().killAssistsCount;
     j["deaths"] = c.scoring().deathCount;
     j["score"] = c.scoring().score;
+    if (c.GetComponent<ComputerPlayer>()) j["bot"] = true;
     return j;
 }
 

@@ -1,5 +1,6 @@
 // The enemies' part of the client: the navigation system, the zombie templates, the zombie
-// waves in every zombie-survival map scene, and the "zombies" and "mode" report keys.
+// waves in every zombie-survival map scene, the computer players of every map scene
+// (--bots), and the "zombies" and "mode" report keys.
 #include <cmath>
 #include <map>
 #include <stdexcept>
@@ -17,6 +18,7 @@
 #include "game/character/DamageReceiver.h"
 #include "game/client/ClientParts.h"
 #include "game/client/GameClient.h"
+#include "game/enemies/BotRoster.h"
 #include "game/enemies/EnemyHooks.h"
 #include "game/enemies/InvZombie.h"
 #include "game/enemies/ZombieHud.h"
@@ -123,8 +125,11 @@ void InstallEnemiesPart(GameClient& client) {
         return it == russian.end() ? std::string() : it->second;
     };
     engine::App* a = &app;
+    if (client.options().bots >= 0) BotRoster::requested.in(app) = client.options().bots;
     app.scenes().SceneLoaded.Subscribe([a](const std::string& scene) {
-        if (scene != "MainMenu" && CurrentGameMode.in(*a) == GameMode::ZombieSurvival) AddZombieSurvival(*a);
+        if (scene == "MainMenu") return;
+        a->world().Create("BotRoster")->AddComponent<BotRoster>();
+        if (CurrentGameMode.in(*a) == GameMode::ZombieSurvival) AddZombieSurvival(*a);
     });
     RegisterHitZombie(client);
     AddReport(client);
