@@ -149,22 +149,27 @@ void MultiplayerController::CreateRoomWithSelectedParams(int maxPlayersCount) {
     }
     randomJoinAdoptsMode_ = false;
     if (newGameRoomName.empty()) newGameRoomName = std::to_string(app().random().Range(0, 999999));
+    s->client().CreateRoom(CreateRoomRequest(newGameRoomName, *CurrentGameMode, selectedMapID, password, maxPlayersCount));
+    newGameRoomName.clear();
+    password.clear();
+}
+
+net::CreateRoom MultiplayerController::CreateRoomRequest(const std::string& name, GameMode mode, int32_t map,
+                                                         const std::string& password, int maxPlayersCount) {
     net::CreateRoom request;
-    request.name = newGameRoomName;
-    request.props[RoomProps::kGameMode] = net::Value(uint8_t(*CurrentGameMode));
-    request.props[RoomProps::kMap] = net::Value(uint8_t(selectedMapID));
+    request.name = name;
+    request.props[RoomProps::kGameMode] = net::Value(uint8_t(mode));
+    request.props[RoomProps::kMap] = net::Value(uint8_t(map));
     // The password goes to the server with the request and is never a room property: the
     // server checks joiners against it and only ever tells anyone that one exists.
     request.password = password;
-    int max = maxPlayersCount == 0 ? MaxPlayersCountPerMode(int(*CurrentGameMode)) : maxPlayersCount;
+    const int max = maxPlayersCount == 0 ? MaxPlayersCountPerMode(int(mode)) : maxPlayersCount;
     request.maxPlayers = uint8_t(std::clamp(max, 1, 255));
     request.lobbyKeys.assign(std::begin(RoomProps::kLobbyListed), std::end(RoomProps::kLobbyListed));
     request.cleanupOnLeave = true;
     request.visible = true;
     request.open = true;
-    s->client().CreateRoom(request);
-    newGameRoomName.clear();
-    password.clear();
+    return request;
 }
 
 void MultiplayerController::OnJoinedRoom() {

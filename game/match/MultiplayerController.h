@@ -72,6 +72,10 @@ public:
     void CreateRoom(const std::string& roomName, int maxPlayers, const std::string& roomPassword);
     void CreateRoom(const std::string& roomName, int maxPlayers, bool isSavedGame);
     void CreateRoomWithSelectedParams(int maxPlayersCount);
+    // The create-room request for these choices as it goes to the server (0 players: the
+    // game type's size).
+    static net::CreateRoom CreateRoomRequest(const std::string& name, GameMode mode, int32_t map,
+                                             const std::string& password, int maxPlayersCount);
     void JoinToTeam(TeamID teamID);
     void LoadLocation(MapID mapID);
 

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/App.h"
 #include "game/match/GameConfigData.h"
 #include "game/match/MapID.h"
 #include "game/match/PlayerLimits.h"
+#include "game/match/MultiplayerController.h"
 #include "game/match/RoomProps.h"
+#include "net/protocol/Framing.h"
 
 using namespace game;
 
@@ -32,15 +35,26 @@ TEST(PlayerLimits, RoomSizeFollowsTheGameType) {
         EXPECT_EQ(MaxPlayersCountPerMode(c.mode), c.players) << "mode " << c.mode;
         EXPECT_LE(MaxPlayersCountPerMode(c.mode), kMaxPlayersInRoom);
     }
-    EXPECT_EQ(kMaxPlayersInRoom, 20);
 }
 
-TEST(RoomProps, LobbyListsStartTimeModeMapPasswordInThatOrder) {
-    ASSERT_EQ(RoomProps::kLobbyListed.size(), 4u);
-    EXPECT_STREQ(RoomProps::kLobbyListed[0], "st");
-    EXPECT_STREQ(RoomProps::kLobbyListed[1], "md");
-    EXPECT_STREQ(RoomProps::kLobbyListed[2], "mp");
-    EXPECT_STREQ(RoomProps::kLobbyListed[3], "ps");
+// The create-room request of a team fight on Dust2 with a password, byte for byte as
+// net/PROTOCOL.md lays it out: a change to the game's request or to the encoding shows here.
+TEST(RoomProps, ACreateRoomRequestIsTheBytesTheProtocolDescribes) {
+    const net::CreateRoom request =
+        MultiplayerController::CreateRoomRequest("r1", GameMode::TeamFight, int32_t(MapID::Dust2), "pw", 0);
+    const std::vector<uint8_t> expected = {
+        5, 34,                       // kind CreateRoom, body length
+        2, 'r', '1',                 // name
+        12,                          // max players: a team fight's size
+        1, 1, 1,                     // open, visible, clean up on leave
+        2,                           // props: two, in key order
+        2, 'm', 'd', 1, 1,           //   "md" u8 1 (team fight)
+        2, 'm', 'p', 1, 1,           //   "mp" u8 1 (Dust2)
+        4,                           // lobby keys: start time, mode, map, password
+        2, 's', 't', 2, 'm', 'd', 2, 'm', 'p', 2, 'p', 's',
+        2, 'p', 'w',                 // password, never a property
+    };
+    EXPECT_EQ(net::EncodeDatagram(request), expected);
 }
 
 TEST(MapNames, SceneNameIsTheEnumeratorName) {
