@@ -1,5 +1,7 @@
 #include "render/UiPictures.h"
 
+#include "engine/ui/UIRoot.h"
+
 #include "engine/core/DebugLog.h"
 #include "engine/ui/Image.h"
 #include "engine/util/ContentPath.h"
@@ -58,8 +60,20 @@ std::string UiPictures::MapSceneOf(const std::string& picture) {
 void UiPictures::Prepare(const engine::UIElement& root, engine::DebugLog& log, int mapBudget) {
     std::vector<const engine::Image*> shown;
     CollectPictures(root, shown);
-    for (const engine::Image* image : shown)
-        if (!textures_.count(image->picture)) Make(image->picture, log, mapBudget);
+    // Pictures the game made at run time (a downloaded banner) are uploaded as they come.
+    engine::UIRoot* canvas = root.root();
+    for (const engine::Image* image : shown) {
+        if (textures_.count(image->picture)) continue;
+        if (const engine::RuntimePicture* made = canvas ? canvas->pictures().Find(image->picture) : nullptr) {
+            Picture picture;
+            picture.width = made->width;
+            picture.height = made->height;
+            picture.rgba = made->rgba;
+            textures_[image->picture] = {Upload(picture), false};
+            continue;
+        }
+        Make(image->picture, log, mapBudget);
+    }
 }
 
 void UiPictures::Make(const std::string& picture, engine::DebugLog& log, int& mapBudget) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/AppSystem.h"
 #include "engine/ui/Panel.h"
+#include "engine/ui/RuntimePictures.h"
 
 namespace engine {
 
@@ -36,6 +37,9 @@ public:
     glm::vec2 ToScreen(glm::vec2 canvasPoint) const { return canvasPoint * scaleFactor(); }
     glm::vec2 ToCanvas(glm::vec2 screenPoint) const { return screenPoint / scaleFactor(); }
 
+    // Pictures made at run time that Images may name.
+    RuntimePictures& pictures() { return pictures_; }
+
     UIElement* Find(std::string_view id) { return root_->Find(id); }
     template <class T>
     T* Find(std::string_view id) {
@@ -49,6 +53,7 @@ public:
     void EndFrame() override { root_->CollectRemoved(); }
 
 private:
+    RuntimePictures pictures_;
     std::unique_ptr<Panel> root_;
     glm::vec2 reference_ = kDefaultReferenceResolution;
     glm::vec2 screen_ = kDefaultReferenceResolution;

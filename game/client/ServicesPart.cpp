@@ -3,13 +3,16 @@
 // remote configuration loader, the game service with our leaderboard, and the analytics
 // hooks. Script: `ad complete|fail|close`, `consent yes|no`, `leaderboard`. Report: "ads",
 // "config", "leaderboard".
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/App.h"
 #include "engine/core/DebugLog.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/util/ContentPath.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
@@ -30,7 +33,13 @@
 #include "game/services/NetworkManager.h"
 #include "game/services/ServicesAddress.h"
 #include "game/services/VideoAdsController.h"
+#include "game/ui/GooglePlayServicesMenuWidget.h"
 #include "game/ui/MenuWidgets.h"
+#include "game/ui/NewGameBanner.h"
+#include "game/ui/NoInternetAlert.h"
+#include "game/ui/MainMenuScreen.h"
+#include "game/ui/ReviewGameWidget.h"
+#include "game/ui/ScreenManager.h"
 #include "game/ui/SystemBrowser.h"
 
 namespace game {
@@ -55,6 +64,17 @@ void Localize(engine::GameObject& owner, engine::UIElement& root,
     }
 }
 
+// This game's own identifier (content/services/app.json): its banner is never advertised.
+std::string ApplicationId() {
+    std::ifstream in(engine::ContentPath("services/app.json"));
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+    if (doc.is_object())
+        if (auto it = doc.find("applicationId"); it != doc.end() && it->is_string()) return it->get<std::string>();
+    return {};
+}
+
 // The objects of one menu scene; the long-lived ones keep their first copy.
 void BuildMenuServices(engine::App& app) {
     engine::World& world = app.world();
@@ -74,6 +94,14 @@ void BuildMenuServices(engine::App& app) {
     if (HouseAdNetwork* house = House(); house && house->panel() && AdsController::instance.get() == ads)
         Localize(ads->gameObject(), *house->panel(), {{"house_ad_title", "menu_title"}, {"house_ad_text", "house_ad_text"}});
 
+    // The menu's widgets listen for the document before the loader raises it.
+    world.Create("ReviewGameWidget")->AddComponent<ReviewGameWidget>();
+    world.Create("NewGameBanner")->AddComponent<NewGameBanner>()->applicationId = ApplicationId();
+    world.Create("NoInternetAlert")->AddComponent<NoInternetAlert>();
+    // The game service's buttons belong to the main menu: they go with its screen.
+    ScreenManager* screens = ScreenManager::instance.get();
+    engine::GameObject* mainMenu = screens && screens->mainMenuScreen ? &screens->mainMenuScreen->gameObject() : nullptr;
+    world.Create("GooglePlayServicesMenuWidget", mainMenu)->AddComponent<GooglePlayServicesMenuWidget>();
     world.Create("NetworkManager")->AddComponent<NetworkManager>()->configsUrl = ServicesAddress::Get().ConfigUrl();
 
     // Our game service signs in by itself once per run when there is a leaderboard to use,
