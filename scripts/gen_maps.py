@@ -814,7 +814,48 @@ def build(map_id, family, palette, size, modes, opt):
     if hosts_br:
         L.fill_lobby()
         L.place("LootBoxContainer", 20, everywhere, 0.0, spacing=8)
+    vehicle_areas = _race_road(L) if family == "race" else [everywhere]
+    place_vehicles(L, family, vehicle_areas, settings_for(family)["maxVehiclesCount"])
     return L
+
+
+# Parked vehicles on the maps with roads or open ground: one map spawner per vehicle, in a
+# point container named after the template it spawns ("InvObjSpawner_<template>").
+VEHICLES_BY_FAMILY = {
+    "race": ["Sedan", "Sedan", "Jeep", "Pickup", "Motorbike", "Motorbike"],
+    "field": ["Jeep", "Pickup", "Sedan", "Motorbike", "PlaneCar"],
+    "town": ["Sedan", "Pickup", "Motorbike"],
+}
+VEHICLE_CLEAR_RADIUS = 3.4
+
+
+def place_vehicles(L, family, areas, limit):
+    names = VEHICLES_BY_FAMILY.get(family, [])[:limit]
+    if not names:
+        return
+    rng = random.Random(L.map_id + "/vehicles")  # apart from the layout's own draws
+    placed = []
+    ring = [(r * math.cos(a), r * math.sin(a)) for r in (0.0, 1.4, 2.6, VEHICLE_CLEAR_RADIUS)
+            for a in (i * math.pi / 6 for i in range(12))]
+    for name in names:
+        for _ in range(600):
+            x0, z0, x1, z1 = areas[rng.randrange(len(areas))]
+            x, z = rng.uniform(x0, x1), rng.uniform(z0, z1)
+            if any(math.hypot(px - x, pz - z) < 10 for px, pz in placed):
+                continue
+            if any(L.in_lobby(x, z) for _ in [0] if L.lobby):
+                continue
+            # Level ground under the whole car, nothing solid in its way.
+            if any(L.surface_under(x + dx, z + dz, 0.01) != 0.0 for dx, dz in ring):
+                continue
+            if not all(L.body_clear(x + dx, STAND, z + dz) for dx, dz in ring):
+                continue
+            yaw = round(rng.uniform(0, 360), 1)
+            L.points.setdefault("InvObjSpawner_" + name, []).append(((x, STAND, z), yaw))
+            placed.append((x, z))
+            break
+        else:
+            raise SystemExit(f"{L.map_id}: no room for the {name}")
 
 
 def _race_road(L):

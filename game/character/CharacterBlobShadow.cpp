@@ -72,7 +72,7 @@ void CharacterBlobShadow::EnableShadow(bool enable) {
 
 void CharacterBlobShadow::UpdateBlobShadow() {
     engine::GameObject* plane = shadowPlane.get();
-    if (!plane || Device::IsWeakDevice() || *GameSettings::shadowsEnabled || !motor_->IsAlive() || motor_->isInCar)
+    if (!plane || Device::IsWeakDevice() || *GameSettings::shadowsEnabled || !motor_->IsAlive() || motor_->isInCar())
         return;
     engine::Camera* camera = CameraThisFrame(app());
     engine::PhysicsWorld* physics = engine::PhysicsWorld::Get();

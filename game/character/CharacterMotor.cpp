@@ -10,6 +10,7 @@
 #include "game/character/CharacterSync.h"
 #include "game/character/ComputerPlayer.h"
 #include "game/character/JetPack.h"
+#include "game/character/SeatState.h"
 #include "game/match/ArenaScript.h"
 #include "game/match/GameController.h"
 #include "game/match/MultiplayerController.h"
@@ -17,6 +18,8 @@
 #include "net/client/NetworkView.h"
 
 namespace game {
+
+bool CharacterMotor::isInCar() const { return seat_ && seat_->isInCar; }
 
 template <class Part>
 Part* CharacterMotor::FindOrAddPart() {
@@ -46,6 +49,7 @@ void CharacterMotor::Awake() {
     scoring_ = FindOrAddPart<CharacterScoring>();
     sync_ = FindOrAddPart<CharacterSync>();
     shadow_ = FindOrAddPart<CharacterBlobShadow>();
+    seat_ = FindOrAddPart<SeatState>();
     events_.Add(*GameController::MatchFinished, [this] { OnMatchFinished(); });
 }
 

@@ -28,6 +28,7 @@ class CharacterHealth;
 class CharacterScoring;
 class CharacterSync;
 class JetPack;
+class SeatState;
 
 // The hub of a player character, on every client of the room, and its movement. On the
 // owning client it turns the stick into walking, applies gravity, jumps and turns the body
@@ -72,10 +73,8 @@ public:
     bool isNowShooting = false;
     float lastShootTime = 0;
 
-    // ---- vehicle seat (the seats come with the vehicles) ----
-    bool isInCar = false;
-    bool sittingAsPassenger = false;
-    int32_t mySittingCarViewId = -1;
+    // ---- vehicle seat: a part of its own (SeatState; the vehicles fill it) ----
+    bool isInCar() const;
 
     // ---- events (the weapons and the pickups answer them) ----
     engine::Event<CharacterMotor*, float> ShootStarted;  // owner: the fire button, with its strength
@@ -88,6 +87,7 @@ public:
     CharacterScoring& scoring() const { return *scoring_; }
     CharacterSync& sync() const { return *sync_; }
     CharacterBlobShadow& shadow() const { return *shadow_; }
+    SeatState& seat() const { return *seat_; }
 
     // ---- life cycle ----
     void Awake() override;
@@ -139,6 +139,7 @@ private:
     net::NetworkView* view_ = nullptr;
     // Parts of this same object: they go with it, so plain pointers found once are safe.
     CharacterHealth* health_ = nullptr;
+    SeatState* seat_ = nullptr;
     CharacterScoring* scoring_ = nullptr;
     CharacterSync* sync_ = nullptr;
     CharacterBlobShadow* shadow_ = nullptr;

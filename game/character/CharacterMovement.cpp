@@ -64,7 +64,7 @@ void CharacterMotor::MoveOwner(float dt) {
 
     if (transform().position().y < kFallRespawnHeight) RespawnAfterFall();
 
-    if (isInCar || !characterController || !characterController->isActiveAndEnabled()) return;
+    if (isInCar() || !characterController || !characterController->isActiveAndEnabled()) return;
     // Not normalised: half a stick walks at half speed. A dead character only falls.
     const glm::vec2 stick = IsAlive() ? moveNormalDir : glm::vec2(0);
     const glm::vec3 d = transform().rotation() * glm::vec3(stick.x, 0, stick.y);

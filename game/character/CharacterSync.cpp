@@ -1,5 +1,6 @@
 #include "game/character/CharacterSync.h"
 
+
 #include <algorithm>
 
 #include "engine/core/App.h"
@@ -8,6 +9,7 @@
 #include "game/character/CharacterScoring.h"
 #include "game/character/CharacterStreamSample.h"
 #include "game/character/CopyPlacement.h"
+#include "game/character/SeatState.h"
 #include "game/match/GameController.h"
 #include "net/client/NetSession.h"
 #include "net/client/NetworkView.h"
@@ -84,10 +86,11 @@ void CharacterSync::RegisterCalls() {
                 ApplySnapshot(hp, armor, frags, score, weapon);
             });
     v.OnRpc("UpdStOnNew2", Sender::Owner,
-            [this](uint8_t hp, uint8_t armor, uint8_t frags, int16_t score, int32_t /*vehicleId*/,
-                   uint8_t /*passenger*/, uint8_t weapon) {
-                // The seat it names is the vehicles' to take, once they answer it.
+            [this](uint8_t hp, uint8_t armor, uint8_t frags, int16_t score, int32_t vehicleId, uint8_t passenger,
+                   uint8_t weapon) {
                 ApplySnapshot(hp, armor, frags, score, weapon);
+                // The seat it names is the vehicles' to take.
+                if (vehicleId != -1 || passenger == 1) motor_->seat().SeatedOnArrival.Invoke(vehicleId, passenger == 1);
             });
 }
 
@@ -108,11 +111,11 @@ void CharacterSync::OnNewPlayerEnteredRoom(const net::PlayerInfo& newPlayer) {
     const int16_t score = int16_t(std::clamp(motor_->scoring().score, -32768, 32767));
     const uint8_t weapon = motor_->GetWeaponIndex();
     // A held sandbox object ("UpdStOnNew1") comes with the sandbox.
-    if (!motor_->isInCar) {
+    if (!motor_->isInCar()) {
         view_->Rpc("UpdStOnNew0", to, playerInfo.hp, playerInfo.armor, fragsCount, score, weapon);
     } else {
-        view_->Rpc("UpdStOnNew2", to, playerInfo.hp, playerInfo.armor, fragsCount, score, motor_->mySittingCarViewId,
-                   uint8_t(motor_->sittingAsPassenger ? 1 : 0), weapon);
+        view_->Rpc("UpdStOnNew2", to, playerInfo.hp, playerInfo.armor, fragsCount, score, motor_->seat().mySittingCarViewId,
+                   uint8_t(motor_->seat().sittingAsPassenger ? 1 : 0), weapon);
     }
 }
 

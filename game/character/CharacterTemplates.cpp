@@ -23,6 +23,7 @@
 #include "game/character/CharacterTuning.h"
 #include "game/character/DamageReceiver.h"
 #include "game/character/JetPack.h"
+#include "game/character/SeatState.h"
 #include "game/economy/DataModel.h"
 #include "net/client/NetworkView.h"
 
@@ -67,6 +68,7 @@ void BuildCharacter(engine::GameObject& root, const std::string& id) {
     controller->SetCenter({0, kHeight / 2, 0});
     root.AddComponent<JetPack>();
     root.AddComponent<CharacterInputController>();
+    root.AddComponent<SeatState>();
     auto* motor = root.AddComponent<CharacterMotor>();
     motor->gravity = tuning.gravity;
     motor->SpeedValue = tuning.speed;

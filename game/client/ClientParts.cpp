@@ -8,6 +8,7 @@ void InstallClientParts(GameClient& client) {
     InstallCharacterPart(client);
     InstallAnimPart(client);
     InstallInterfaceSounds(client);
+    InstallVehiclePart(client);
     InstallKeysPart(client);
     InstallEnemiesPart(client);
     InstallServicesPart(client);

@@ -30,6 +30,10 @@ void InstallAnimPart(GameClient& client);
 // A click sound for every pressed control.
 void InstallInterfaceSounds(GameClient& client);
 
+// Cars and motorbikes: cameras, controls, the map's parked vehicles, the script's enter,
+// leave, drive, boost and horn, and the vehicles' report keys.
+void InstallVehiclePart(GameClient& client);
+
 // Esc in a match goes back to the menu.
 void InstallKeysPart(GameClient& client);
 

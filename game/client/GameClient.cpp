@@ -23,6 +23,9 @@
 #include "game/cameras/TPSCamera.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/CharacterTemplates.h"
+#include "game/vehicles/CharacterSeat.h"
+#include "game/vehicles/VehicleCatalogue.h"
+#include "game/vehicles/VehicleTemplates.h"
 #include "game/economy/DataModel.h"
 #include "game/sandbox/SandboxTemplates.h"
 #include "game/economy/EconomyManagers.h"
@@ -94,10 +97,14 @@ GameClient::~GameClient() {
 void GameClient::RegisterTemplates() {
     // Every character of the catalogue is a template; only those may come from the network.
     RegisterCharacterTemplates(*app_);
-    // Placed sandbox objects too, and the placing side of every character.
+    // Placed sandbox objects too, and the placing side of every character; the vehicles
+    // and the seat of every character.
     const std::vector<std::string> placeable = RegisterSandboxTemplates(*app_);
+    RegisterVehicleTemplates(*app_);
+    ExtendCharactersWithSeats(*app_);
     session_->SetSpawnFilter([this, placeable](const std::string& name) {
         if (std::find(placeable.begin(), placeable.end(), name) != placeable.end()) return true;
+        if (VehicleCatalogue::Get().Find(name)) return true;
         DataModel* dm = DataModel::instance.in(*app_);
         if (!dm) return false;
         for (const auto& id : dm->CharacterTemplateNames())

@@ -105,7 +105,7 @@ void CarController::RunOverPlayers() {
         while (root->transform().parent() && root->tag() != "Player") root = &root->transform().parent()->gameObject();
         if (root->tag() != "Player" || root == &myDriver->gameObject()) continue;
         auto* motor = root->GetComponent<CharacterMotor>();
-        if (!motor || motor->isMine() || motor->isInCar) continue;
+        if (!motor || motor->isMine() || motor->isInCar()) continue;
         if (std::any_of(runOver_.begin(), runOver_.end(), [&](auto& r) { return r.get() == root; })) continue;
         runOver_.push_back(root);
         if (auto* receiver = root->GetComponent<DamageReceiver>())
@@ -250,13 +250,24 @@ void CarController::Explode() {
 
 // ---- stream -------------------------------------------------------------------------------
 
+// A parked car says where it is once a second; the moment it moves again it writes at once,
+// so the copies' blend starts from where it stood, not from a second ago.
 void CarController::StreamWrite(net::StreamWriter& stream) {
     const double now = app().time().time;
-    if (now - lastSendTime < kSendSpacingSeconds) return;
-    lastSendTime = now;
     const float steering = vp ? vp->steerInput() : 0;
-    CarStreamSample::Pack(transform().position(), transform().rotation(), steering, vp ? vp->sqrSpeed() : 0)
-        .Write(stream);
+    const CarStreamSample sample =
+        CarStreamSample::Pack(transform().position(), transform().rotation(), steering, vp ? vp->sqrSpeed() : 0);
+    const bool still = lastSent_ && sample == *lastSent_;
+    if (still && now - lastSendTime < kParkedSpacingSeconds) return;
+    if (!still && parked_) {
+        parked_ = false;  // just moved: straight away
+    } else if (now - lastSendTime < kSendSpacingSeconds) {
+        return;
+    }
+    if (still) parked_ = true;
+    lastSendTime = now;
+    lastSent_ = sample;
+    sample.Write(stream);
 }
 
 void CarController::StreamRead(net::StreamReader& stream, double serverTimestamp) {

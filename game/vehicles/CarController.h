@@ -1,10 +1,12 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Ref.h"
+#include "game/vehicles/CarStreamSample.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/vehicles/VehicleInfo.h"
 #include "net/client/StreamObserver.h"
@@ -23,6 +25,7 @@ class CarCloneAssist;
 class CarController : public Vehicle, public net::StreamObserver {
 public:
     static constexpr double kSendSpacingSeconds = 0.15;
+    static constexpr double kParkedSpacingSeconds = 1;  // an unmoved car's pose goes out this often
     static constexpr double kIdleOffSeconds = 1.8;  // an unused owner's car parks after this
     static constexpr float kIdleHandBrake = 0.8f;
     static constexpr float kRunOverSqrSpeed = 4;  // 2 m/s
@@ -76,6 +79,8 @@ protected:
     virtual void BeforeLeaveRpc() {}
 
     std::vector<engine::Ref<engine::GameObject>> runOver_;  // players this car has hit
+    std::optional<CarStreamSample> lastSent_;
+    bool parked_ = false;
 };
 
 // A motorbike: a car whose kit also keeps it upright.

@@ -29,6 +29,8 @@ struct CarStreamSample {
     float steering() const { return (float(steer) - 100) * 0.01f; }  // −1..1
     float squaredSpeed() const { return float(sqrSpeed); }
 
+    bool operator==(const CarStreamSample&) const = default;
+
     void Write(net::StreamWriter& stream) const;
     static bool Read(net::StreamReader& stream, CarStreamSample& sample);  // false: short or bad
 };

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/vehicles/Vehicle.h"
 #include "net/client/NetworkView.h"
 
 namespace game {
@@ -38,6 +39,8 @@ void VehBooster::Update() {
 void VehBooster::Effects(bool on) {
     effects_ = on;
     if (boostFXs) boostFXs->SetActive(on);
+    if (auto* vehicle = GetComponentInParent<Vehicle>())
+        if (auto& sound = VehicleHooks::Get().boostSound) sound(*vehicle, on);
 }
 
 }  // namespace game

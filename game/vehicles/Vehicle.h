@@ -33,6 +33,7 @@ struct VehicleHooks {
     std::function<void(Vehicle&)> getOutLocalDriver;  // the switcher's get-out for our own driver
     std::function<void(Vehicle&, bool on)> horn;
     std::function<void(Vehicle&, bool on)> engineSound;
+    std::function<void(Vehicle&, bool on)> boostSound;
     std::function<void(Vehicle&)> crashSound;
     std::function<void(Vehicle&, glm::vec3 at)> explosionSound;
     static VehicleHooks& Get() { return slot_.get(); }

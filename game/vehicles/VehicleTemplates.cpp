@@ -23,6 +23,7 @@
 #include "game/vehicles/VehBooster.h"
 #include "game/vehicles/VehicleCatalogue.h"
 #include "game/vehicles/VehicleLayers.h"
+#include "game/vehicles/VehicleSounds.h"
 #include "net/client/NetworkView.h"
 
 namespace game {
@@ -102,6 +103,7 @@ void BuildVehicle(engine::GameObject& root, const VehicleSpec& spec) {
 
     root.AddComponent<SmoothMove>();
     auto* clone = root.AddComponent<CarCloneAssist>();
+    root.AddComponent<VehicleAudio>();
     CarController* car = nullptr;
     PlaneCarController* planeCar = nullptr;
     if (spec.type == VehicleType::Moto) {

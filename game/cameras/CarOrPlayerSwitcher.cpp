@@ -1,0 +1,110 @@
+#include "game/cameras/CarOrPlayerSwitcher.h"
+
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "game/cameras/CarCamera.h"
+#include "game/cameras/TPSCamera.h"
+#include "game/character/CharacterHealth.h"
+#include "game/character/CharacterMotor.h"
+#include "game/character/Characters.h"
+#include "game/input/InputHooks.h"
+#include "game/match/GameController.h"
+#include "game/vehicles/CarController.h"
+#include "game/vehicles/CharacterSeat.h"
+#include "game/vehicles/Vehicle.h"
+
+namespace game {
+
+namespace {
+
+CharacterSeat* OurSeat() {
+    CharacterMotor* self = OurCharacter();
+    return self ? CharacterSeat::Of(*self) : nullptr;
+}
+
+}  // namespace
+
+void CarOrPlayerSwitcher::Awake() {
+    if (!instance.Claim(this, false)) return;
+    tpsCam = GetComponent<TPSCamera>();
+    carCamera = GetComponent<CarCamera>();
+    if (!carCamera) carCamera = gameObject().AddComponent<CarCamera>();
+    carCamera->SetEnabled(false);
+    activeCamera = tpsCam.get();
+
+    seatedSub_ = CharacterSeat::OwnSeated->Subscribe([this](CharacterSeat*, Vehicle* car, bool passenger) {
+        if (car) VehicleMode(*car, passenger);
+    });
+    footSub_ = CharacterSeat::OwnOnFoot->Subscribe([this](CharacterSeat*) { PlayerMode(); });
+
+    InputHooks& input = InputHooks::Get();
+    input.enterCar = [] {
+        if (CarOrPlayerSwitcher* s = instance.get()) s->EnterCar();
+    };
+    input.getOutFromCar = [] {
+        if (CarOrPlayerSwitcher* s = instance.get()) s->GetOutFromCar();
+    };
+    VehicleHooks::Get().getOutLocalDriver = [](Vehicle&) {
+        if (CarOrPlayerSwitcher* s = instance.get()) s->GetOutFromCar();
+    };
+    // Our character's respawn and the period's end bring the view back to the character.
+    events_.Add(*GameController::OurPlayerCreated, [this](GameController::PlayerRef player) {
+        auto* motor = dynamic_cast<CharacterMotor*>(player.get());
+        if (!motor) return;
+        characterEvents_.Clear();
+        characterEvents_.Add(motor->health().PlayerRespawned, [this](CharacterMotor*) { OnPlayerRespawn(); });
+    });
+    events_.Add(*GameController::MatchFinished, [this] { OnMatchFinished(); });
+}
+
+void CarOrPlayerSwitcher::OnDestroy() {
+    events_.Clear();
+    characterEvents_.Clear();
+    CharacterSeat::OwnSeated->Unsubscribe(seatedSub_);
+    CharacterSeat::OwnOnFoot->Unsubscribe(footSub_);
+}
+
+void CarOrPlayerSwitcher::EnterCar() {
+    if (CharacterSeat* seat = OurSeat()) seat->EnterCar();
+}
+
+void CarOrPlayerSwitcher::GetOutFromCar() {
+    CharacterSeat* seat = OurSeat();
+    if (seat && seat->isInCar()) {
+        if (Vehicle* car = seat->vehicle())
+            seat->OnLeaveCar(*car);
+        else
+            seat->LeaveLocally();
+    }
+    PlayerMode();
+}
+
+void CarOrPlayerSwitcher::GetOutFromCarNoSync() { PlayerMode(); }
+void CarOrPlayerSwitcher::OnPlayerRespawn() { PlayerMode(); }
+void CarOrPlayerSwitcher::OnMatchFinished() { PlayerMode(); }
+
+void CarOrPlayerSwitcher::PlayerMode() {
+    vehicleMode = false;
+    if (CarCamera* c = carCamera.get()) {
+        c->Disable();
+        c->SetTarget(nullptr, false);
+    }
+    if (TPSCamera* t = tpsCam.get(); t && OurCharacter()) {
+        t->Enable();
+        activeCamera = t;
+    }
+}
+
+void CarOrPlayerSwitcher::VehicleMode(Vehicle& car, bool asPassenger) {
+    auto* carController = dynamic_cast<CarController*>(&car);
+    if (!carController) return;  // planes, helicopters and horses bring their own cameras
+    vehicleMode = true;
+    if (TPSCamera* t = tpsCam.get()) t->Disable();
+    if (CarCamera* c = carCamera.get()) {
+        c->Enable();
+        c->SetTarget(carController, asPassenger);
+        activeCamera = c;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,209 @@
+// The vehicles' part of the client: the car camera and switcher on the main camera, the car
+// controls, the map's parked vehicles, the script's enter, leave, drive, boost and horn
+// commands, and the "vehicles" and "self.vehicle" report keys.
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/ui/UIView.h"
+#include "game/cameras/CarCamera.h"
+#include "game/cameras/CarOrPlayerSwitcher.h"
+#include "game/character/CharacterMotor.h"
+#include "game/character/Characters.h"
+#include "game/client/ClientParts.h"
+#include "game/client/GameClient.h"
+#include "game/input/CarInputController.h"
+#include "game/input/InputHooks.h"
+#include "game/match/GameController.h"
+#include "game/vehicles/CarController.h"
+#include "game/vehicles/CharacterSeat.h"
+#include "game/vehicles/InvObjSpawner.h"
+#include "game/vehicles/SeatAnchor.h"
+#include "game/vehicles/Vehicle.h"
+#include "game/vehicles/VehicleSounds.h"
+#include "net/client/NetworkView.h"
+
+namespace game {
+
+namespace {
+
+using Command = HeadlessScript::Command;
+constexpr float kReach = 6;  // m from a vehicle's centre that `enter` reaches
+
+bool ParseFloat(const std::string& text, float& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+void AddToMatchScene(engine::App& app) {
+    if (engine::GameObject* eye = app.world().Find("Main Camera")) {
+        if (!eye->GetComponent<CarCamera>()) eye->AddComponent<CarCamera>()->SetEnabled(false);
+        if (!eye->GetComponent<CarOrPlayerSwitcher>()) eye->AddComponent<CarOrPlayerSwitcher>();
+    }
+    engine::GameObject* panel = app.world().Create("CarInput");
+    panel->AddComponent<engine::UIView>("CarHud");
+    panel->AddComponent<CarInputController>();
+    AddMapSpawners(app);
+}
+
+CharacterSeat* OurSeat() {
+    CharacterMotor* self = OurCharacter();
+    return self ? CharacterSeat::Of(*self) : nullptr;
+}
+
+Vehicle* NearestVehicle(glm::vec3 from, float reach) {
+    Vehicle* best = nullptr;
+    float bestDistance = reach;
+    for (Vehicle* v : Vehicle::All()) {
+        const float d = glm::length(v->transform().position() - from);
+        if (d <= bestDistance) {
+            best = v;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+void RegisterCommands(GameClient& client) {
+    HeadlessScript& script = client.script();
+    script.Register("enter", [](const Command& c, std::string& error) {
+        int kind = -1;
+        if (c.args.size() > 1 || (c.args.size() == 1 && c.args[0] != "driver" && c.args[0] != "passenger")) {
+            error = "enter takes driver or passenger (or nothing: whichever seat is free)";
+            return true;
+        }
+        if (c.args.size() == 1) kind = c.args[0] == "passenger" ? 1 : 0;
+        CharacterSeat* seat = OurSeat();
+        if (!seat || !CarOrPlayerSwitcher::instance.get()) return false;  // no character yet
+        if (seat->isInCar()) {
+            error = "already in a vehicle";
+            return true;
+        }
+        Vehicle* car = NearestVehicle(seat->transform().position(), kReach);
+        if (!car) {
+            error = "no vehicle within reach";
+            return true;
+        }
+        seat->Offer(car, kind);
+        if (!seat->offerShown) {
+            error = "no free seat in that vehicle";
+            return true;
+        }
+        CarOrPlayerSwitcher::instance.get()->EnterCar();
+        return true;
+    }, "enter [driver|passenger]");
+    script.Register("leave", [](const Command&, std::string& error) {
+        CharacterSeat* seat = OurSeat();
+        if (!seat || !seat->isInCar()) {
+            error = "not in a vehicle";
+            return true;
+        }
+        if (auto& out = InputHooks::Get().getOutFromCar) out();
+        return true;
+    }, "leave");
+    script.Register("drive", [](const Command& c, std::string& error) {
+        float throttle = 0, steer = 0;
+        if (c.args.size() != 2 || !ParseFloat(c.args[0], throttle) || !ParseFloat(c.args[1], steer) ||
+            std::abs(throttle) > 1 || std::abs(steer) > 1) {
+            error = "drive takes THROTTLE and STEER, each -1..1";
+            return true;
+        }
+        CarInputController* panel = CarInputController::instance.get();
+        if (!panel) return false;
+        panel->scripted = true;
+        panel->scriptThrottle = throttle;
+        panel->scriptSteer = steer;
+        return true;
+    }, "drive THROTTLE STEER");
+    script.Register("boost", [](const Command&, std::string& error) {
+        CarInputController* panel = CarInputController::instance.get();
+        if (!panel) return false;
+        if (!panel->carController) {
+            error = "not driving a car";
+            return true;
+        }
+        if (!panel->carController->booster) {
+            error = "this vehicle has no booster";
+            return true;
+        }
+        panel->BoostBtnDown();
+        return true;
+    }, "boost");
+    script.Register("horn", [](const Command&, std::string& error) {
+        CarInputController* panel = CarInputController::instance.get();
+        if (!panel) return false;
+        if (!panel->carController) {
+            error = "not driving a car";
+            return true;
+        }
+        panel->BibikBtnDown();
+        engine::Ref<CarInputController> ref(panel);
+        panel->Invoke([ref] {
+            if (CarInputController* p = ref.get()) p->BibikBtnUp();
+        }, 1.0);
+        return true;
+    }, "horn");
+}
+
+nlohmann::ordered_json Vec(glm::vec3 v) {
+    auto r = [](float f) { return std::round(f * 100) / 100; };
+    return nlohmann::ordered_json::array({r(v.x), r(v.y), r(v.z)});
+}
+
+void AddReport(GameClient& client) {
+    client.AddReportSection([](nlohmann::ordered_json& r) {
+        if (r.contains("self")) {
+            CharacterSeat* seat = OurSeat();
+            Vehicle* car = seat ? seat->vehicle() : nullptr;
+            if (car)
+                r["self"]["vehicle"] = {{"viewId", car->viewId()},
+                                        {"type", VehicleTypeName(car->vehicleType)},
+                                        {"seat", seat->sittingAsPassenger() ? "passenger" : "driver"}};
+            else
+                r["self"]["vehicle"] = nullptr;
+        }
+        if (!GameController::instance.get()) return;
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (Vehicle* v : Vehicle::All()) {
+            nlohmann::ordered_json e;
+            e["viewId"] = v->viewId();
+            e["type"] = VehicleTypeName(v->vehicleType);
+            if (v->view()) e["template"] = v->view()->templateName();
+            e["pos"] = Vec(v->transform().position());
+            e["hp"] = int(v->_hp);
+            CharacterMotor* driver = v->myDriver.get();
+            e["driver"] = driver ? nlohmann::ordered_json(driver->playerName()) : nlohmann::ordered_json(nullptr);
+            nlohmann::ordered_json passengers = nlohmann::ordered_json::array();
+            for (const engine::Ref<SeatAnchor>& s : v->PassengerPlacePivots)
+                if (s && s->occupied())
+                    if (auto* m = s->occupant->GetComponent<CharacterMotor>()) passengers.push_back(m->playerName());
+            e["passengers"] = passengers;
+            e["owner"] = v->view() ? v->view()->controllerActor() : 0;
+            list.push_back(std::move(e));
+        }
+        r["vehicles"] = std::move(list);
+    });
+}
+
+}  // namespace
+
+void InstallVehiclePart(GameClient& client) {
+    engine::App* app = &client.app();
+    InstallVehicleSounds(*app);
+    client.app().scenes().SceneLoaded.Subscribe([app](const std::string& scene) {
+        if (scene != "MainMenu") AddToMatchScene(*app);
+    });
+    RegisterCommands(client);
+    AddReport(client);
+}
+
+}  // namespace game

@@ -1,0 +1,208 @@
+#include "game/input/CarInputController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/input/KeyCode.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/UIView.h"
+#include "game/character/CharacterMotor.h"
+#include "game/character/Characters.h"
+#include "game/input/InputHooks.h"
+#include "game/match/GameController.h"
+#include "game/vehicles/CarController.h"
+#include "game/vehicles/CharacterSeat.h"
+#include "game/vehicles/VehBooster.h"
+
+namespace game {
+
+namespace {
+
+CharacterSeat* OurSeat() {
+    CharacterMotor* self = OurCharacter();
+    return self ? CharacterSeat::Of(*self) : nullptr;
+}
+
+engine::Button* PadButton(engine::Panel& panel, const char* id, const char* text, glm::vec2 anchor, glm::vec2 offset,
+                          glm::vec2 size = {120, 120}) {
+    auto* b = panel.Add<engine::Button>(id, text);
+    b->layout = engine::UILayout::At(anchor, offset, size);
+    return b;
+}
+
+void Call(const std::function<void()>& f) {
+    if (f) f();
+}
+
+}  // namespace
+
+void CarInputController::Awake() {
+    if (!instance.Claim(this, false)) return;
+    auto* view = GetComponent<engine::UIView>();
+    if (!view) view = gameObject().AddComponent<engine::UIView>("CarHud");
+    engine::Panel& root = view->panel();
+    root.color = {0, 0, 0, 0};
+    panel_ = &root;
+
+    // Foot mode: the get-in button, over the jump button's corner.
+    auto* getIn = PadButton(root, "car_get_in", "Get in", {1, 1}, {-200, -480}, {160, 80});
+    getIn->onClick += [] { Call(InputHooks::Get().enterCar); };
+    getIn_ = getIn;
+
+    // Seated: the driving buttons (drivers only), the gun, the horn, the boost and leave.
+    auto* driving = root.Add<engine::Panel>("car_driving");
+    driving->layout = engine::UILayout::Fill();
+    driving->color = {0, 0, 0, 0};
+    driving_ = driving;
+    auto* left = PadButton(*driving, "car_left", "<", {0, 1}, {90, -90});
+    auto* right = PadButton(*driving, "car_right", ">", {0, 1}, {230, -90});
+    auto* gas = PadButton(*driving, "car_accel", "Gas", {1, 1}, {-90, -110}, {120, 160});
+    auto* brake = PadButton(*driving, "car_brake", "Brake", {1, 1}, {-230, -90});
+    auto* horn = PadButton(*driving, "car_horn", "Horn", {1, 1}, {-90, -300}, {110, 90});
+    left->onPress += [this] { OnLeftDown(); };
+    left->onRelease += [this] { OnLeftUp(); };
+    right->onPress += [this] { OnRightDown(); };
+    right->onRelease += [this] { OnRightUp(); };
+    gas->onPress += [this] { OnAccelDown(); };
+    gas->onRelease += [this] { OnAccelUp(); };
+    brake->onPress += [this] { OnBrakeDown(); };
+    brake->onRelease += [this] { OnBrakeUp(); };
+    horn->onPress += [this] { BibikBtnDown(); };
+    horn->onRelease += [this] { BibikBtnUp(); };
+    auto* boost = driving->Add<engine::Panel>("car_boost_buttons");
+    boost->layout = engine::UILayout::Fill();
+    boost->color = {0, 0, 0, 0};
+    auto* boostBtn = PadButton(*boost, "car_boost", "Boost", {1, 1}, {-230, -230}, {110, 90});
+    boostBtn->onPress += [this] { BoostBtnDown(); };
+    boostBtn->onRelease += [this] { BoostBtnUp(); };
+    boost_ = boost;
+    auto* shoot = PadButton(root, "car_shoot", "Fire", {1, 1}, {-370, -90});
+    shoot->onPress += [this] { ShootBtnDown(); };
+    shoot->onRelease += [this] { ShootBtnUp(); };
+    shoot_ = shoot;
+    auto* leave = PadButton(root, "car_leave", "Get out", {1, 0}, {-110, 120}, {160, 70});
+    leave->onClick += [] { Call(InputHooks::Get().getOutFromCar); };
+    leave_ = leave;
+
+    matchFinishedSub_ = GameController::MatchFinished->Subscribe([this] { StopAllActions(); });
+    offerSub_ = CharacterSeat::OfferChanged->Subscribe([this](CharacterSeat*, bool) { Refresh(); });
+    Refresh();
+}
+
+void CarInputController::OnDestroy() {
+    GameController::MatchFinished->Unsubscribe(matchFinishedSub_);
+    CharacterSeat::OfferChanged->Unsubscribe(offerSub_);
+}
+
+const char* CarInputController::mode() const {
+    CharacterSeat* seat = OurSeat();
+    if (!seat || !seat->isInCar()) return "foot";
+    return seat->sittingAsPassenger() ? "passenger" : "driver";
+}
+
+void CarInputController::Refresh() {
+    CharacterSeat* seat = OurSeat();
+    const bool seated = seat && seat->isInCar();
+    const bool driver = seated && !seat->sittingAsPassenger();
+    CarController* car = seated ? dynamic_cast<CarController*>(seat->vehicle()) : nullptr;
+    if (engine::Button* b = getIn_.get()) b->SetVisible(!seated && seat && seat->offerShown);
+    if (engine::Panel* p = driving_.get()) p->SetVisible(driver && car);
+    if (engine::Panel* p = boost_.get()) p->SetVisible(car && car->booster && car->booster->maxSpeed > 0);
+    if (engine::Button* b = shoot_.get()) b->SetVisible(car && car->Shootable());
+    if (engine::Button* b = leave_.get()) b->SetVisible(seated);
+}
+
+void CarInputController::Update() {
+    CharacterSeat* seat = OurSeat();
+    CarController* car = nullptr;
+    if (seat && seat->isInCar() && !seat->sittingAsPassenger()) car = dynamic_cast<CarController*>(seat->vehicle());
+    if (carController.get() != car) {
+        if (carController) StopAllActions();
+        carController = car;
+    }
+    Refresh();
+    Keys();
+    if (!car) return;
+    if (scripted) {
+        accel = std::max(scriptThrottle, 0.0f);
+        brake = std::max(-scriptThrottle, 0.0f);
+        steer = scriptSteer;
+    } else if (keyboard && car->Alive()) {
+        engine::Input& input = engine::Input::Of(app());
+        const float v = input.GetAxisRaw("Vertical");
+        const float h = input.GetAxisRaw("Horizontal");
+        if (v != 0 || h != 0 || input.GetKeyUp(engine::KeyCode::W) || input.GetKeyUp(engine::KeyCode::S) ||
+            input.GetKeyUp(engine::KeyCode::A) || input.GetKeyUp(engine::KeyCode::D)) {
+            accel = std::max(v, 0.0f);
+            brake = std::max(-v, 0.0f);
+            steer = h;
+        }
+    }
+    ebrake = handBrakeHeld ? 1.0f : (accel == 0 && brake == 0 ? kIdleHandBrake : 0.0f);
+    car->accel = accel;
+    car->brake = brake;
+    car->steer = steer;
+    car->ebrake = ebrake;
+}
+
+void CarInputController::Keys() {
+    if (!keyboard) return;
+    engine::Input& input = engine::Input::Of(app());
+    using engine::KeyCode;
+    CharacterSeat* seat = OurSeat();
+    if (!seat) return;
+    if (input.GetKeyDown(KeyCode::E)) {
+        if (seat->isInCar())
+            Call(InputHooks::Get().getOutFromCar);
+        else if (seat->offerShown)
+            Call(InputHooks::Get().enterCar);
+    }
+    if (input.GetKeyDown(KeyCode::F) && !seat->isInCar() && seat->myCar) {
+        seat->Offer(seat->myCar.get(), 1);
+        if (seat->offerShown) Call(InputHooks::Get().enterCar);
+    }
+    if (!carController) return;
+    handBrakeHeld = input.GetKey(KeyCode::Space);
+    if (input.GetKeyDown(KeyCode::Shift)) BoostBtnDown();
+    if (input.GetKeyUp(KeyCode::Shift)) BoostBtnUp();
+    if (input.GetKeyDown(KeyCode::H)) BibikBtnDown();
+    if (input.GetKeyUp(KeyCode::H)) BibikBtnUp();
+}
+
+void CarInputController::ShootBtnDown() {
+    if (CarController* c = carController.get()) c->StartShoot(1);
+}
+void CarInputController::ShootBtnUp() {
+    if (CarController* c = carController.get()) c->StopShooting();
+}
+void CarInputController::BibikBtnDown() {
+    if (CarController* c = carController.get()) c->StartBibik();
+}
+void CarInputController::BibikBtnUp() {
+    if (CarController* c = carController.get()) c->StopBibik();
+}
+void CarInputController::BoostBtnDown() {
+    if (CarController* c = carController.get()) c->StartBoosting();
+}
+void CarInputController::BoostBtnUp() {
+    if (CarController* c = carController.get()) c->StopBoosting();
+}
+
+void CarInputController::StopAllActions() {
+    accel = brake = steer = 0;
+    scriptThrottle = scriptSteer = 0;
+    handBrakeHeld = false;
+    ebrake = kIdleHandBrake;
+    if (CarController* c = carController.get()) {
+        c->accel = accel;
+        c->brake = brake;
+        c->steer = steer;
+        c->ebrake = ebrake;
+    }
+}
+
+}  // namespace game
