@@ -7,7 +7,7 @@
 #include "game/character/CharacterHealth.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
-#include "game/input/InputHooks.h"
+#include "game/input/CarInputController.h"
 #include "game/match/GameController.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/CharacterSeat.h"
@@ -37,18 +37,13 @@ void CarOrPlayerSwitcher::Awake() {
     });
     footSub_ = CharacterSeat::OwnOnFoot->Subscribe([this](CharacterSeat*) { PlayerMode(); });
 
-    InputHooks& input = InputHooks::Get();
-    input.enterCar = [] {
-        if (CarOrPlayerSwitcher* s = instance.get()) s->EnterCar();
-    };
-    input.getOutFromCar = [] {
-        if (CarOrPlayerSwitcher* s = instance.get()) s->GetOutFromCar();
-    };
+    events_.Add(*CarInputController::EnterCarPressed, [this] { EnterCar(); });
+    events_.Add(*CarInputController::GetOutPressed, [this] { GetOutFromCar(); });
     VehicleHooks::Get().getOutLocalDriver = [](Vehicle&) {
         if (CarOrPlayerSwitcher* s = instance.get()) s->GetOutFromCar();
     };
     // Our character's respawn and the period's end bring the view back to the character.
-    events_.Add(*GameController::OurPlayerCreated, [this](GameController::PlayerRef player) {
+    events_.Add(*GameController::OurPlayerCreated, [this](engine::Ref<MatchPlayer> player) {
         auto* motor = dynamic_cast<CharacterMotor*>(player.get());
         if (!motor) return;
         characterEvents_.Clear();

@@ -21,7 +21,6 @@
 #include "game/client/ClientParts.h"
 #include "game/client/GameClient.h"
 #include "game/input/CarInputController.h"
-#include "game/input/InputHooks.h"
 #include "game/match/GameController.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/CharacterSeat.h"
@@ -107,7 +106,7 @@ void RegisterCommands(GameClient& client) {
             error = "not in a vehicle";
             return true;
         }
-        if (auto& out = InputHooks::Get().getOutFromCar) out();
+        CarInputController::GetOutPressed->Invoke();
         return true;
     }, "leave");
     script.Register("drive", [](const Command& c, std::string& error) {

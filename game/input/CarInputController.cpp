@@ -12,7 +12,6 @@
 #include "engine/ui/UIView.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
-#include "game/input/InputHooks.h"
 #include "game/match/GameController.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/CharacterSeat.h"
@@ -34,10 +33,6 @@ engine::Button* PadButton(engine::Panel& panel, const char* id, const char* text
     return b;
 }
 
-void Call(const std::function<void()>& f) {
-    if (f) f();
-}
-
 }  // namespace
 
 void CarInputController::Awake() {
@@ -50,7 +45,7 @@ void CarInputController::Awake() {
 
     // Foot mode: the get-in button, over the jump button's corner.
     auto* getIn = PadButton(root, "car_get_in", "Get in", {1, 1}, {-200, -480}, {160, 80});
-    getIn->onClick += [] { Call(InputHooks::Get().enterCar); };
+    getIn->onClick += [] { EnterCarPressed->Invoke(); };
     getIn_ = getIn;
 
     // Seated: the driving buttons (drivers only), the gun, the horn, the boost and leave.
@@ -85,7 +80,7 @@ void CarInputController::Awake() {
     shoot->onRelease += [this] { ShootBtnUp(); };
     shoot_ = shoot;
     auto* leave = PadButton(root, "car_leave", "Get out", {1, 0}, {-110, 120}, {160, 70});
-    leave->onClick += [] { Call(InputHooks::Get().getOutFromCar); };
+    leave->onClick += [] { GetOutPressed->Invoke(); };
     leave_ = leave;
 
     matchFinishedSub_ = GameController::MatchFinished->Subscribe([this] { StopAllActions(); });
@@ -157,13 +152,13 @@ void CarInputController::Keys() {
     if (!seat) return;
     if (input.GetKeyDown(KeyCode::E)) {
         if (seat->isInCar())
-            Call(InputHooks::Get().getOutFromCar);
+            GetOutPressed->Invoke();
         else if (seat->offerShown)
-            Call(InputHooks::Get().enterCar);
+            EnterCarPressed->Invoke();
     }
     if (input.GetKeyDown(KeyCode::F) && !seat->isInCar() && seat->myCar) {
         seat->Offer(seat->myCar.get(), 1);
-        if (seat->offerShown) Call(InputHooks::Get().enterCar);
+        if (seat->offerShown) EnterCarPressed->Invoke();
     }
     if (!carController) return;
     handBrakeHeld = input.GetKey(KeyCode::Space);

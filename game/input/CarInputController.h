@@ -1,5 +1,7 @@
 #pragma once
+#include "engine/core/AppLocal.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/OneOfAKind.h"
 #include "engine/core/Ref.h"
 #include "game/vehicles/VehicleType.h"
@@ -22,6 +24,8 @@ public:
     static constexpr float kIdleHandBrake = 0.63181f;  // with no pedal pressed
 
     static inline engine::OneOfAKind<CarInputController> instance;
+    // The get-in and get-out buttons (and keys): the vehicle switcher answers them.
+    static inline engine::AppLocal<engine::Event<>> EnterCarPressed, GetOutPressed;
 
     CarControlType carControlType = CarControlType::ClassicArrows;
     engine::Ref<CarController> carController;

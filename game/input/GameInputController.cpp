@@ -11,6 +11,7 @@
 #include "engine/ui/UIRoot.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
+#include "game/input/CarInputController.h"
 #include "game/input/JoystickController.h"
 #include "game/match/GameController.h"
 
@@ -185,8 +186,8 @@ void GameInputController::SmokeGrenadeThrowBtnClick() {}
 void GameInputController::MolotovThrowBtnClick() {}
 void GameInputController::ReloadBtnClick() {}
 void GameInputController::OnInvObjInteractBtn() {}
-void GameInputController::EnterCarBtnClick() {}
-void GameInputController::LeaveCarBtnClick() {}
+void GameInputController::EnterCarBtnClick() { CarInputController::EnterCarPressed->Invoke(); }
+void GameInputController::LeaveCarBtnClick() { CarInputController::GetOutPressed->Invoke(); }
 void GameInputController::EnterSniperModeBtnClick() {}
 void GameInputController::SwitchToSniperMode() {}
 void GameInputController::OnToggleCamerasBtnTap() {}
