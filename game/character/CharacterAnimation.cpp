@@ -44,7 +44,7 @@ void CharacterAnimation::Start() {
         events_.Add(*GameController::MatchFinished, [this] { EnterPauseMode(); });
     }
     if (SpineRotation* spine = spineBoneRot.get()) spine->SetEnabled(motor && !motor->isMine());
-    if (motor && (motor->isInCar || !motor->IsAlive())) {
+    if (motor && (motor->isInCar() || !motor->IsAlive())) {
         if (SpineRotation* spine = spineBoneRot.get()) spine->SetEnabled(false);
         if (!motor->IsAlive()) return;
     }

@@ -86,7 +86,7 @@ void CharacterAudioController::OnGround() { Once(groundedSound); }
 // Steps come from the run and walk clips; one only sounds while the feet are on the ground.
 void CharacterAudioController::OnFootStep() {
     CharacterMotor* motor = motor_.get();
-    if (!motor || !motor->IsAlive() || motor->isInCar || footstepSounds.empty()) return;
+    if (!motor || !motor->IsAlive() || motor->isInCar() || footstepSounds.empty()) return;
     if (motor->isMine() && !motor->IsGrounded()) return;
     Once(footstepSounds[size_t(app().random().Range(0, int(footstepSounds.size())))]);
 }
@@ -115,7 +115,7 @@ void CharacterAudioController::Start() {
 // Our own character lands with a thud after a real fall.
 void CharacterAudioController::Update() {
     CharacterMotor* motor = motor_.get();
-    if (!motor || !motor->isMine() || motor->isInCar) return;
+    if (!motor || !motor->isMine() || motor->isInCar()) return;
     const bool grounded = motor->IsGrounded();
     if (!grounded) airSeconds_ += float(app().time().deltaTime);
     if (grounded && !wasGrounded_ && airSeconds_ > kLandAfterSeconds && motor->IsAlive()) OnGround();

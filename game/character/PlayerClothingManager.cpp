@@ -66,7 +66,7 @@ void PlayerClothingManager::Start() {
         if (IsMine()) ShowFullBody(true);
     });
     events_.Add(motor->health().PlayerRespawned, [this](CharacterMotor* m) {
-        if (!m->isInCar) ShowFullBody(!IsMine());
+        if (!m->isInCar()) ShowFullBody(!IsMine());
     });
 }
 
