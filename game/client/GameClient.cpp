@@ -97,11 +97,11 @@ GameClient::~GameClient() {
 void GameClient::RegisterTemplates() {
     // Every character of the catalogue is a template; only those may come from the network.
     RegisterCharacterTemplates(*app_);
-    // Placed sandbox objects too, and the placing side of every character; the vehicles
-    // and the seat of every character.
-    const std::vector<std::string> placeable = RegisterSandboxTemplates(*app_);
+    // The vehicles and the seat of every character; placed sandbox objects too (the
+    // vehicles among them), and the placing side of every character.
     RegisterVehicleTemplates(*app_);
     ExtendCharactersWithSeats(*app_);
+    const std::vector<std::string> placeable = RegisterSandboxTemplates(*app_);
     session_->SetSpawnFilter([this, placeable](const std::string& name) {
         if (std::find(placeable.begin(), placeable.end(), name) != placeable.end()) return true;
         if (VehicleCatalogue::Get().Find(name)) return true;
