@@ -40,10 +40,25 @@ bool TeamMode(GameMode m) {
 void PlayerBot::Awake() {
     motor_ = GetComponent<CharacterMotor>();
     strafePhase_ = app().random().Range(0.0f, 6.28f);
+    events_.Add(*GameController::PlayerKilled, [this](PlayerRef victim) {
+        if (CharacterMotor* c = AsCharacter(victim.get())) OnSomeoneKilled(c);
+    });
 }
 
 void PlayerBot::OnDestroy() {
+    events_.Clear();
     if (motor_ && firing_) motor_->StopShooting();
+}
+
+// The match credits our own character with its kills and deaths; the driver of a computer
+// player does the same for it, and its counters go to everyone as a player's do.
+void PlayerBot::OnSomeoneKilled(CharacterMotor* victim) {
+    if (!driving() || !motor_) return;
+    if (victim == motor_) {
+        motor_->HandleMyDeath();
+        return;
+    }
+    if (victim->health().LastKiller.get() == motor_) motor_->HandleFrag(victim);
 }
 
 bool PlayerBot::driving() const { return motor_ && motor_->isMine(); }
@@ -180,7 +195,10 @@ void PlayerBot::Drive(float dt, double now) {
         const glm::vec3 chest = *target + glm::vec3(0, kChestHeight, 0);
         motor_->SetTargetAndLookPoint(aim_.Step(Eye(), chest, dt, now, app().random()), 1);
         const bool shoot = aim_.CanFire(now);
-        if (shoot && !firing_) motor_->StartShoot(0);
+        if (shoot && !firing_) {
+            motor_->StartShoot(0);
+            ++shotsStarted_;
+        }
         if (!shoot && firing_) motor_->StopShooting();
         firing_ = shoot;
         if (Flat(*target, at) < kCloseEnough) walk = glm::vec3(0);

@@ -40,6 +40,9 @@ public:
     void Update() override;
     void OnDestroy() override;
 
+    // Raised on the driving client each time the bot pulls the trigger (the weapons fire).
+    int shotsStarted() const { return shotsStarted_; }
+
     bool driving() const;  // this client plays it
     int32_t targetId() const { return aim_.target(); }
     bool seesTarget() const { return sees_; }
@@ -47,6 +50,7 @@ public:
 
 private:
     void Think(double now);
+    void OnSomeoneKilled(CharacterMotor* victim);
     void Repath(glm::vec3 goal, double now);
     void Drive(float dt, double now);
     bool CanSee(glm::vec3 point) const;
@@ -65,6 +69,8 @@ private:
     glm::vec3 progressFrom_{0};
     double progressSince_ = 0;
     bool firing_ = false;
+    int shotsStarted_ = 0;
+    engine::EventSubscriptions events_;
     float strafePhase_ = 0;
 };
 

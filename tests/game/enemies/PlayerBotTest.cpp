@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/App.h"
+#include "game/character/CharacterHealth.h"
+#include "game/character/CharacterMotor.h"
+#include "game/character/Characters.h"
+#include "game/character/ComputerPlayer.h"
+#include "game/character/DamageReceiver.h"
+#include "game/enemies/PlayerBot.h"
+#include "game/match/GameController.h"
+#include "net/client/NetSession.h"
+#include "support/MatchHarness.h"
+
+namespace {
+
+using nlohmann::json;
+
+class PlayerBots : public ::testing::Test {
+protected:
+    json Report(int i) { return json::parse(h.client(i).Report()); }
+
+    // The computer players a client sees: name → report entry.
+    std::map<std::string, json> Bots(int i) {
+        std::map<std::string, json> out;
+        const json r = Report(i);
+        for (const auto& c : r["characters"])
+            if (c.value("bot", false)) out[c["name"].get<std::string>()] = c;
+        return out;
+    }
+
+    std::vector<CharacterMotor*> BotCharacters(int i) {
+        std::vector<CharacterMotor*> out;
+        h.As(i, [&] {
+            for (CharacterMotor* c : RoomCharacters(GameController::instance.get()))
+                if (c->GetComponent<ComputerPlayer>()) out.push_back(c);
+        });
+        return out;
+    }
+
+    MatchHarness h;
+};
+
+TEST_F(PlayerBots, BotsFillTheFreeSeatsFightAsPlayersAndAreCredited) {
+    ClientOptions host;
+    host.create = "arena";
+    host.mode = "TeamFight";
+    host.map = "Warehouse";
+    host.maxPlayers = 4;
+    host.bots = 3;
+    host.name = "Ann";
+    const int a = h.AddClient(host);
+    ASSERT_TRUE(h.StepUntil([&] { return h.Spawned(a) && Bots(a).size() == 3; }, 40 * 30));
+    ASSERT_TRUE(Report(a)["room"]["props"].contains("bots"));
+
+    // A real player takes a seat: one computer player makes room.
+    ClientOptions guest;
+    guest.join = "arena";
+    guest.name = "Bob";
+    const int b = h.AddClient(guest);
+    ASSERT_TRUE(h.StepUntil([&] { return h.Spawned(b) && Bots(a).size() == 2 && Bots(b).size() == 2; }, 40 * 30));
+    const auto seen = Bots(b);
+    for (const auto& [name, c] : seen) {
+        EXPECT_EQ(name.rfind("Bot ", 0), 0u) << "a name like a player's";
+        EXPECT_TRUE(c["team"] == "TeamA" || c["team"] == "TeamB");
+    }
+
+    // They walk and, seeing an enemy, pull the trigger.
+    std::map<std::string, json> before = Bots(b);
+    int shots = 0;
+    ASSERT_TRUE(h.StepUntil([&] {
+        shots = 0;
+        for (CharacterMotor* bot : BotCharacters(a))
+            if (auto* brain = bot->GetComponent<PlayerBot>()) shots += brain->shotsStarted();
+        return shots > 0;
+    }, 30 * 30)) << "no bot ever fired";
+    h.Run(3);
+    int moved = 0;
+    for (const auto& [name, c] : Bots(b)) {
+        const auto& p = c["pos"];
+        const auto& q = before[name]["pos"];
+        moved += std::hypot(p[0].get<float>() - q[0].get<float>(), p[2].get<float>() - q[2].get<float>()) > 1;
+    }
+    EXPECT_GT(moved, 0);
+
+    // A bot's killing shot on Bob, as its weapon would land it: the bot gets the frag.
+    CharacterMotor* shooter = nullptr;
+    TeamID bobTeam = TeamID::UnDef;
+    h.As(b, [&] { bobTeam = OurCharacter()->team; });
+    for (CharacterMotor* bot : BotCharacters(a))
+        if (bot->team != bobTeam) shooter = bot;
+    ASSERT_NE(shooter, nullptr) << "the teams were balanced with a bot against Bob";
+    const std::string shooterName = shooter->playerName();
+    h.As(a, [&] {
+        for (CharacterMotor* c : RoomCharacters(GameController::instance.get()))
+            if (c->playerName() == "Bob") c->health().rootReceiver()->Damage(500, shooter->viewId());
+    });
+    ASSERT_TRUE(h.StepUntil([&] { return Bots(b)[shooterName]["frags"] == 1; }, 5 * 30));
+    EXPECT_EQ(Bots(a)[shooterName]["frags"], 1);
+    EXPECT_FALSE(Report(b)["self"]["alive"]);
+
+    // The master leaves: the new master plays the same bots on.
+    before = Bots(b);
+    h.DropClient(a);
+    ASSERT_TRUE(h.StepUntil([&] { return h.client(b).session().isMasterClient(); }, 10 * 30));
+    h.Run(6);
+    const auto after = Bots(b);
+    EXPECT_EQ(after.size(), 3u) << "a seat came free again";
+    int movedOn = 0;
+    for (const auto& [name, c] : after)
+        if (before.count(name)) {
+            const auto& p = c["pos"];
+            const auto& q = before[name]["pos"];
+            movedOn += std::hypot(p[0].get<float>() - q[0].get<float>(), p[2].get<float>() - q[2].get<float>()) > 0.5;
+        }
+    EXPECT_GT(movedOn, 0) << "nobody drives the bots";
+}
+
+}  // namespace
