@@ -5,6 +5,7 @@
 #include "engine/core/App.h"
 #include "engine/core/DebugLog.h"
 #include "engine/input/Input.h"
+#include "engine/scene/Display.h"
 #include "engine/ui/UIRoot.h"
 #include "game/util/Device.h"
 #include "render/Gl.h"
@@ -69,6 +70,12 @@ void DesktopFrontend::Close() {
 bool DesktopFrontend::PumpEvents() {
     if (!app_) return false;
     engine::App::Scope scope(*app_);
+    // The player's choice of fullscreen and window size (the settings screen).
+    if (const engine::Display& display = engine::Display::Of(*app_); display.requests() != displayRequests_) {
+        displayRequests_ = display.requests();
+        window_.SetFullscreen(display.fullscreen());
+        if (!display.fullscreen()) window_.SetSize(display.windowSize());
+    }
     SyncScreenSize();
     // The game locks the pointer in a match (mouse look) and frees it for the menus.
     const bool locked = engine::Input::Of(*app_).pointerLocked();

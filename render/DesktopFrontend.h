@@ -72,6 +72,7 @@ private:
     std::unique_ptr<UiDrawer> ui_;
     std::unique_ptr<InputPump> pump_;
     uint64_t lastCounter_ = 0;
+    uint32_t displayRequests_ = 0;  // the App's Display requests applied so far
     std::string error_;
 };
 

@@ -76,6 +76,15 @@ void Window::ToggleFullscreen() {
     if (SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = want;
 }
 
+void Window::SetFullscreen(bool on) {
+    if (on != fullscreen_) ToggleFullscreen();
+}
+
+void Window::SetSize(glm::ivec2 size) {
+    if (!window_ || size.x < 320 || size.y < 240) return;
+    SDL_SetWindowSize(window_, size.x, size.y);
+}
+
 void Window::Swap() {
     if (window_) SDL_GL_SwapWindow(window_);
 }

@@ -33,6 +33,8 @@ public:
     glm::ivec2 windowSize() const;    // SDL's coordinates, which mouse events use
 
     void ToggleFullscreen();
+    void SetFullscreen(bool on);
+    void SetSize(glm::ivec2 size);  // of the window when it is not fullscreen
     bool fullscreen() const { return fullscreen_; }
     void Swap();
 

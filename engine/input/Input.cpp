@@ -184,8 +184,8 @@ void Input::StepKeyAxes(double seconds) {
 }
 
 float Input::GetAxisRaw(std::string_view name) const {
-    if (name == "Horizontal") return KeyAxis(KeyCode::D, KeyCode::RightArrow, KeyCode::A, KeyCode::LeftArrow);
-    if (name == "Vertical") return KeyAxis(KeyCode::W, KeyCode::UpArrow, KeyCode::S, KeyCode::DownArrow);
+    if (name == "Horizontal") return KeyAxis(axisKeys.right, KeyCode::RightArrow, axisKeys.left, KeyCode::LeftArrow);
+    if (name == "Vertical") return KeyAxis(axisKeys.forward, KeyCode::UpArrow, axisKeys.back, KeyCode::DownArrow);
     return GetAxis(name);
 }
 

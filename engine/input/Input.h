@@ -80,6 +80,11 @@ public:
     float GetAxis(std::string_view name) const;
     float GetAxisRaw(std::string_view name) const;  // the keys' -1, 0 or 1, no smoothing
     float keyAxisRatePerSecond = 3;
+    // The keys of the two movement axes (the arrows always work too); the game rebinds them.
+    struct AxisKeys {
+        KeyCode right = KeyCode::D, left = KeyCode::A, forward = KeyCode::W, back = KeyCode::S;
+    };
+    AxisKeys axisKeys;
     float mouseAxisPerPixel = 0.1f;
 
 private:

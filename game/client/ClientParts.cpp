@@ -13,6 +13,7 @@ void InstallClientParts(GameClient& client) {
     InstallEnemiesPart(client);
     InstallServicesPart(client);
     InstallShopPart(client);
+    InstallSettingsPart(client);
 }
 
 }  // namespace game

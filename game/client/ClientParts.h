@@ -23,6 +23,8 @@ void InstallServicesPart(GameClient& client);
 
 // The shop and the free coins: shop, shop_item, buy, apply, free_coins; the "shop" report.
 void InstallShopPart(GameClient& client);
+// The script's `setting KEY VALUE`; the report's "settings" and "labels".
+void InstallSettingsPart(GameClient& client);
 
 // The report's "anim" and "clothing" of our character and of every character.
 void InstallAnimPart(GameClient& client);

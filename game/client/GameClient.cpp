@@ -40,6 +40,9 @@
 #include "game/ui/MenuScene.h"
 #include "game/ui/TeamSelectionPanel.h"
 #include "game/character/Characters.h"
+#include "game/ui/LeaveMatchWindow.h"
+#include "game/util/GameSettings.h"
+#include "game/util/PlayerOptions.h"
 #include "net/client/NetSession.h"
 #include "net/client/NetworkView.h"
 #include "net/transport/EnetClientTransport.h"
@@ -82,6 +85,7 @@ GameClient::GameClient(ClientOptions options, TransportFactory transport, std::f
     RegisterScriptCommands();
     app_->scenes().LoadScene("MainMenu");  // the catalogue comes into being here
     if (!options_.lang.empty()) LocalizationManager::SetLanguageOverride(options_.lang);
+    if (!options_.headless) PlayerOptions::ApplyDisplay();  // the window the player chose
     RegisterTemplates();
     InstallClientParts(*this);
     // Read once every part has registered its commands.
@@ -120,13 +124,19 @@ void GameClient::RegisterScenes() {
         // its own object only.
         app.world().Create("LocalizatioManager")->AddComponent<LocalizationManager>();
         app.world().Create("MultiplayerController")->AddComponent<MultiplayerController>();
+        // The quality level and shadows of the scene, from the device and the player's choice.
+        app.world().Create("GameSettings")->AddComponent<GameSettings>();
         BuildMenuScene(app);
     });
     RegisterMapScenes(*app_);
     SetMapSceneHook([](engine::App& app, MapID) {
+        app.world().Create("GameSettings")->AddComponent<GameSettings>();
         engine::GameObject* controller = app.world().Create("GameController");
         controller->AddComponent<net::NetworkView>(GameController::kSceneViewId);
         controller->AddComponent<GameController>();
+        engine::GameObject* leave = app.world().Create("LeaveMatchWindow");
+        leave->AddComponent<engine::UIView>("LeaveMatchWindow");
+        leave->AddComponent<LeaveMatchWindow>();
         engine::GameObject* panel = app.world().Create("TeamSelectionPanel");
         panel->AddComponent<engine::UIView>("TeamSelectionPanel");
         panel->AddComponent<TeamSelectionPanel>();

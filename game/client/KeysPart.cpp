@@ -1,5 +1,5 @@
-// The desktop client's keys and pointer that belong to no screen yet: Esc in a match leaves
-// it (until the in-game pause window exists), and the window holds the pointer for mouse look
+// The desktop client's keys and pointer that belong to no screen yet: the leave key (Esc) in
+// a match asks before leaving it (until the in-game pause window exists), and the window holds the pointer for mouse look
 // while our character is alive in a match (free again for the team panel, the killer window
 // and the menus). The headless client never locks: its look comes from the script.
 #include "engine/core/App.h"
@@ -8,7 +8,9 @@
 #include "game/client/ClientParts.h"
 #include "game/client/GameClient.h"
 #include "game/character/CharacterMotor.h"
+#include "game/input/KeyBindings.h"
 #include "game/match/GameController.h"
+#include "game/ui/LeaveMatchWindow.h"
 #include "game/character/Characters.h"
 
 namespace game {
@@ -20,8 +22,12 @@ void InstallKeysPart(GameClient& client) {
         engine::App::Scope scope(c->app());
         engine::Input& input = engine::Input::Get();
         GameController* gc = GameController::instance.get();
-        if (window) input.SetPointerLocked(gc && OurCharacter(gc) && OurCharacter(gc)->health().playerInfo.IsAlive());
-        if (input.GetKeyDown(engine::KeyCode::Escape) && gc) gc->GoToMainMenu();
+        LeaveMatchWindow* leave = LeaveMatchWindow::instance.get();
+        // The leave key asks first: a small window, Yes to leave, No or the key again to stay.
+        if (gc && leave && input.GetKeyDown(KeyBindings::Key(KeyBindings::Action::Leave))) leave->Toggle();
+        const bool asking = leave && leave->shown();
+        if (window)
+            input.SetPointerLocked(!asking && gc && OurCharacter(gc) && OurCharacter(gc)->health().playerInfo.IsAlive());
     });
 }
 

@@ -14,6 +14,7 @@
 #include "game/input/CarInputController.h"
 #include "game/input/JoystickController.h"
 #include "game/match/GameController.h"
+#include "game/input/KeyBindings.h"
 
 namespace game {
 
@@ -267,11 +268,12 @@ void GameInputController::ClickToLook(engine::Input& input) {
 }
 
 void GameInputController::DesktopButtons(engine::Input& input) {
-    using engine::KeyCode;
-    if (input.GetKeyDown(KeyCode::Space)) OnJumpBtn();
-    if (input.GetKeyDown(KeyCode::R)) ReloadBtnClick();
-    if (input.GetKeyDown(KeyCode::E)) OnInvObjInteractBtn();
-    // Esc belongs to the client (leave the match); 1–9 and the wheel to the weapons.
+    using Action = KeyBindings::Action;
+    KeyBindings::ApplyTo(input);  // the movement keys, as the player bound them
+    if (input.GetKeyDown(KeyBindings::Key(Action::Jump))) OnJumpBtn();
+    if (input.GetKeyDown(KeyBindings::Key(Action::Reload))) ReloadBtnClick();
+    if (input.GetKeyDown(KeyBindings::Key(Action::Interact))) OnInvObjInteractBtn();
+    // Leaving belongs to the client (it asks first); 1–9 and the wheel to the weapons.
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/core/DebugLog.h"
 #include "engine/util/ContentPath.h"
 #include "game/util/DeviceLanguage.h"
+#include "game/util/PlayerOptions.h"
 
 namespace game {
 
@@ -105,6 +106,13 @@ void LocalizationManager::SetLanguageKey(LanguageKey key) {
 }
 
 void LocalizationManager::ChooseFromDeviceLanguage() {
+    // The language the player chose on the settings screen wins over the device's; the
+    // --lang flag (an override of the device language) wins over both.
+    const std::string chosen = DeviceLanguage::Override().empty() ? PlayerOptions::Language() : "";
+    if (!chosen.empty()) {
+        SetLanguageKey(chosen == "ru" ? LanguageKey::Russian : LanguageKey::English);
+        return;
+    }
     const bool russian = DeviceLanguage::Current() == SystemLanguage::Russian;
     SetLanguageKey(russian ? LanguageKey::Russian : LanguageKey::English);
 }

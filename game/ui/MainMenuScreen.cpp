@@ -5,12 +5,14 @@
 #include "engine/core/Random.h"
 #include "engine/scene/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "game/economy/DataModel.h"
 #include "game/economy/LocalStore.h"
 #include "game/economy/ProfileKeys.h"
+#include "game/economy/StatisticsManager.h"
 #include "game/economy/StorageController.h"
 #include "game/match/MultiplayerController.h"
 #include "game/services/AdsController.h"
@@ -18,6 +20,7 @@
 #include "game/ui/ApplicationVersion.h"
 #include "game/ui/GameConnectionScreen.h"
 #include "game/ui/MenuCharacter.h"
+#include "game/ui/LocalizationManager.h"
 #include "game/ui/MenuWidgets.h"
 #include "game/ui/PlayerNameRules.h"
 #include "game/ui/ScreenManager.h"
@@ -59,6 +62,30 @@ void MainMenuScreen::Build() {
     shopButton_ = AddButton(root, "shop", "Shop", UILayout::At({0, 0}, {30, 106}, {200, 56}));
     Localize(owner, shopButton_->label(), "shop");
     shopButton_->onClick += [this] { OnShopBtnClick(); };
+
+    settingsButton_ = AddButton(root, "settings", "Settings", UILayout::At({0, 0}, {240, 106}, {170, 56}));
+    Localize(owner, settingsButton_->label(), "settings");
+    settingsButton_->onClick += [this] {
+        if (ScreenManager* m = manager(); m && m->settingsScreen) m->ShowScreen(m->settingsScreen);
+    };
+
+    // The profile: level with its experience bar, and the coins.
+    auto* profile = root.Add<engine::Panel>("profile");
+    profile->layout = UILayout::At({0, 0}, {30, 182}, {380, 104});
+    profile->color = {0.08f, 0.09f, 0.12f, 0.85f};
+    levelLabel_ = AddLabel(*profile, "player_level", "", UILayout::At({0, 0}, {14, 8}, {200, 36}), 26);
+    levelLabel_->alignment = engine::TextAlignment::MiddleLeft;
+    expLabel_ = AddLabel(*profile, "player_exp", "", UILayout::At({0, 0}, {220, 8}, {146, 36}), 20);
+    expLabel_->alignment = engine::TextAlignment::MiddleRight;
+    expLabel_->verbatim = true;  // "(35/41)"
+    auto* barBack = profile->Add<engine::Image>("player_exp_track");
+    barBack->layout = UILayout::At({0, 0}, {14, 48}, {352, 10});
+    barBack->color = {0.2f, 0.2f, 0.24f, 1};
+    expBar_ = barBack->Add<engine::Image>("player_exp_bar");
+    expBar_->layout = UILayout::Fill();
+    expBar_->color = {0.95f, 0.65f, 0.15f, 1};
+    coinsLabel_ = AddLabel(*profile, "player_coins", "", UILayout::At({0, 0}, {14, 64}, {352, 34}), 22);
+    coinsLabel_->alignment = engine::TextAlignment::MiddleLeft;
 
     gameVersionLabel = AddLabel(root, "game_version", "", {{0, 1}, {0, 1}, {0, 1}, {20, -16}, {240, 30}}, 18);
     gameVersionLabel->alignment = engine::TextAlignment::LowerLeft;
@@ -111,6 +138,9 @@ void MainMenuScreen::Start() {
     OnShow();
     panel().SetVisible(true);
     events_.Add(*MultiplayerController::JoinedToLobby, [this] { OnJoinedToNetworkLobby(); });
+    events_.Add(*StatisticsManager::ExpChanged, [this](int) { ShowProfile(); });
+    events_.Add(*LocalStore::CurrencyBalanceChanged, [this](int) { ShowProfile(); });
+    events_.Add(*LocalizationManager::LanguageChanged, [this] { ShowProfile(); });
     if (MultiplayerController* mc = MultiplayerController::instance.get())
         events_.Add(mc->ConnectionFailed, [] {
             if (ScreenManager* m = manager()) m->ShowLoading(false);
@@ -153,9 +183,20 @@ void MainMenuScreen::OnShow() {
     CreateMenuPlayer();
     MoveMenuCamera(CameraPosForThisScreen);
     if (whiteBorder) whiteBorder->SetVisible(false);
+    ShowProfile();
     AnalyticsManager::LogCurrencyCount(LocalStore::currencyBalance());
     // Screens that are not built yet have no button to lead to them.
     if (shopButton_) shopButton_->SetVisible(manager() && manager()->shopScreen);
+}
+
+void MainMenuScreen::ShowProfile() {
+    if (!levelLabel_) return;
+    levelWidget_.OnExpChanged(StatisticsManager::PlayerExp());
+    levelLabel_->text = LocalizationManager::Text("level") + " " + levelWidget_.playerLevelLabel();
+    expLabel_->text = levelWidget_.CurExp();
+    expBar_->SetFillAmount(levelWidget_.progressRatio());
+    const int coins = LocalStore::currencyBalance();
+    coinsLabel_->text = LocalizationManager::GetStringByKey("balance") + ": " + std::to_string(std::max(coins, 0));
 }
 
 void MainMenuScreen::OnHide() {

@@ -6,8 +6,10 @@
 #include "game/match/GameMode.h"
 #include "game/ui/BaseScreen.h"
 #include "engine/core/EventSubscriptions.h"
+#include "game/economy/PlayerLevelWidget.h"
 
 namespace engine {
+class Image;
 class Button;
 class GameObject;
 class InputField;
@@ -70,7 +72,15 @@ private:
     void CreateMenuPlayer();
     void ShowInterstitial();
 
+    void ShowProfile();  // level, experience and coins
+
     engine::Button* shopButton_ = nullptr;
+    engine::Button* settingsButton_ = nullptr;
+    engine::Label* levelLabel_ = nullptr;
+    engine::Label* expLabel_ = nullptr;
+    engine::Image* expBar_ = nullptr;
+    engine::Label* coinsLabel_ = nullptr;
+    PlayerLevelWidget levelWidget_;
     engine::Ref<engine::GameObject> menuPlayer_;
     engine::EventSubscriptions events_;
 };

@@ -13,6 +13,7 @@
 #include "game/ui/MainMenuScreen.h"
 #include "game/ui/MenuWidgets.h"
 #include "game/ui/ScreenManager.h"
+#include "game/ui/SettingsScreen.h"
 #include "game/ui/ShopController.h"
 #include "game/ui/ShopScreen.h"
 #include "game/util/LogListener.h"
@@ -80,6 +81,7 @@ ScreenManager& BuildMenuScene(engine::App& app) {
     shopScreen->CameraPosForThisScreen = Viewpoint(shopScreen->gameObject(), {-1.2f, 1.8f, -4.6f}, {-0.95f, 0.95f, 0});
     manager->shopScreen = shopScreen;
     manager->freeMoneyScreen = AddScreen<FreeMoneyScreen>(*root, "FreeMoneyScreen", false);
+    manager->settingsScreen = AddScreen<SettingsScreen>(*root, "SettingsScreen", false);
     manager->currentScreen = manager->mainMenuScreen;
 
     engine::GameObject* loading = world.Create("LoadingIndicator", root);

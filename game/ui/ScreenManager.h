@@ -31,7 +31,8 @@ public:
     GameConnectionScreen* gameConnectionScreen = nullptr;
     BaseScreen* loadSavedGameScreen = nullptr;  // saved games: not built yet
     BaseScreen* shopScreen = nullptr;           // shop: not built yet
-    BaseScreen* freeMoneyScreen = nullptr;      // free coins: not built yet
+    BaseScreen* freeMoneyScreen = nullptr;      // free coins
+    BaseScreen* settingsScreen = nullptr;       // the player's settings
     engine::Panel* loadingIndicator = nullptr;
     LogListener* logListener = nullptr;
     engine::Camera* cam = nullptr;

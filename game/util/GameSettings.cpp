@@ -4,6 +4,7 @@
 
 #include "engine/store/SettingsStore.h"
 #include "game/util/Device.h"
+#include "game/util/PlayerOptions.h"
 
 namespace game {
 
@@ -39,6 +40,8 @@ void GameSettings::UpdateQualityLevel() {
     if (Device::IsWeakDevice()) SetQualityLevel(int(QualityLevel::Fastest), true);
     *shadowsEnabled = ShadowsEnabled();
     if (*shadowsEnabled) SetQualityLevel(int(QualityLevel::Simplex), true);
+    // A level the player chose on the settings screen comes last.
+    if (PlayerOptions::HasQualityLevel()) SetQualityLevel(PlayerOptions::QualityLevel(), true);
 }
 
 }  // namespace game

@@ -86,6 +86,15 @@ TEST_P(ScreenWalk, EveryScreenIsTranslatedAndLaidOutClean) {
     h.Step();
     Check(i, "main menu");
 
+    ASSERT_TRUE(Tap(i, "settings"));
+    h.Step();
+    Check(i, "settings");
+    ASSERT_TRUE(Tap(i, "bind_jump"));
+    Check(i, "settings, waiting for a key");
+    ASSERT_TRUE(Tap(i, "back"));  // gives up waiting
+    ASSERT_TRUE(Tap(i, "back"));
+    h.Step();
+
     h.As(i, [&] { Screens(i).mainMenuScreen->OnBackButtonClick(); });
     h.Step();
     ASSERT_TRUE(Shown(i, "close_game_window"));
