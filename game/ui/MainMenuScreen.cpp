@@ -71,7 +71,7 @@ void MainMenuScreen::Build() {
 
     // The profile: level with its experience bar, and the coins.
     auto* profile = root.Add<engine::Panel>("profile");
-    profile->layout = UILayout::At({0, 0}, {30, 182}, {380, 104});
+    profile->layout = UILayout::At({0, 0}, {30, 258}, {380, 104});
     profile->color = {0.08f, 0.09f, 0.12f, 0.85f};
     levelLabel_ = AddLabel(*profile, "player_level", "", UILayout::At({0, 0}, {14, 8}, {200, 36}), 26);
     levelLabel_->alignment = engine::TextAlignment::MiddleLeft;
