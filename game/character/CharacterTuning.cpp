@@ -1,58 +1,41 @@
 #include "game/character/CharacterTuning.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/DebugLog.h"
 #include "engine/util/ContentPath.h"
+#include "engine/util/JsonFields.h"
 
 namespace game {
 
-namespace {
-
-template <class T>
-bool Read(const nlohmann::json& doc, const char* key, T& out, std::string& error) {
-    auto it = doc.find(key);
-    if (it == doc.end()) return true;  // the default stands
-    if (!it->is_number()) {
-        error = std::string("\"") + key + "\" must be a number";
-        return false;
-    }
-    double v = it->get<double>();
-    if (!(v >= 0) || v > 1e6) {
-        error = std::string("\"") + key + "\" must be a number from 0 to 1000000";
-        return false;
-    }
-    out = T(v);
-    return true;
-}
-
-}  // namespace
-
 bool CharacterTuning::Parse(const std::string& text, CharacterTuning& out, std::string& error) {
-    auto doc = nlohmann::json::parse(text, nullptr, false);
+    const engine::Json doc = engine::Json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         error = "not a JSON object";
         return false;
     }
-    bool ok = Read(doc, "gravity", out.gravity, error) && Read(doc, "speed", out.speed, error) &&
-              Read(doc, "jumpSpeed", out.jumpSpeed, error) && Read(doc, "maxFallSpeed", out.maxFallSpeed, error) &&
-              Read(doc, "capsuleHeight", out.capsuleHeight, error) &&
-              Read(doc, "capsuleRadius", out.capsuleRadius, error) &&
-              Read(doc, "headDamageMultiplier", out.headDamageMultiplier, error);
-    if (!ok) return false;
-    if (out.capsuleHeight < 2 * out.capsuleRadius) {
-        error = "\"capsuleHeight\" must be at least twice \"capsuleRadius\"";
-        return false;
+    // Every value from 0 to a million; an absent one keeps its default.
+    constexpr float kMax = 1e6f;
+    engine::JsonProblems problems;
+    engine::JsonFields f(doc, "", problems);
+    CharacterTuning t = out;
+    t.gravity = f.Float("gravity", t.gravity, 0, kMax);
+    t.speed = f.Float("speed", t.speed, 0, kMax);
+    t.jumpSpeed = f.Float("jumpSpeed", t.jumpSpeed, 0, kMax);
+    t.maxFallSpeed = f.Float("maxFallSpeed", t.maxFallSpeed, 0, kMax);
+    t.capsuleHeight = f.Float("capsuleHeight", t.capsuleHeight, 0, kMax);
+    t.capsuleRadius = f.Float("capsuleRadius", t.capsuleRadius, 0, kMax);
+    t.headDamageMultiplier = f.Float("headDamageMultiplier", t.headDamageMultiplier, 0, kMax);
+    if (f.ok() && t.capsuleHeight < 2 * t.capsuleRadius)
+        f.Fail("capsuleHeight", "must be at least twice \"capsuleRadius\"");
+    if (const engine::Json* start = f.OptionalObject("start")) {
+        engine::JsonFields s(*start, "start", problems);
+        t.start.medicine = int32_t(s.Float("medicine", float(t.start.medicine), 0, kMax));
+        t.start.bullets = int32_t(s.Float("bullets", float(t.start.bullets), 0, kMax));
+        t.start.missiles = int32_t(s.Float("missiles", float(t.start.missiles), 0, kMax));
+        t.start.grenades = int32_t(s.Float("grenades", float(t.start.grenades), 0, kMax));
     }
-    if (auto start = doc.find("start"); start != doc.end()) {
-        if (!start->is_object()) {
-            error = "\"start\" must be an object";
-            return false;
-        }
-        ok = Read(*start, "medicine", out.start.medicine, error) && Read(*start, "bullets", out.start.bullets, error) &&
-             Read(*start, "missiles", out.start.missiles, error) && Read(*start, "grenades", out.start.grenades, error);
-    }
-    return ok;
+    if (!problems.Report(error)) return false;
+    out = t;
+    return true;
 }
 
 const CharacterTuning& CharacterTuning::Get() {

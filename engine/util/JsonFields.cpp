@@ -1,0 +1,153 @@
+#include "engine/util/JsonFields.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/util/ContentPath.h"
+
+namespace engine {
+
+namespace {
+
+std::string FormatNumber(float f) {
+    std::string s = std::to_string(f);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+void JsonProblems::Add(const std::string& where, const std::string& what) {
+    std::string line;
+    if (!source_.empty()) line.append(source_).append(": ");
+    if (!where.empty()) line.append(where).append(": ");
+    lines_.push_back(line.append(what));
+}
+
+bool JsonProblems::Report(std::string& error) const {
+    error.clear();
+    for (const std::string& line : lines_) {
+        if (!error.empty()) error.push_back('\n');
+        error.append(line);
+    }
+    return lines_.empty();
+}
+
+std::optional<Json> ParseJsonObject(const std::string& text, JsonProblems& problems) {
+    Json doc = Json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        problems.Add("", "not valid JSON");
+        return std::nullopt;
+    }
+    if (!doc.is_object()) {
+        problems.Add("", "must hold a JSON object");
+        return std::nullopt;
+    }
+    return doc;
+}
+
+std::optional<Json> ReadJsonObject(const std::string& path, JsonProblems& problems) {
+    std::string text, readError;
+    if (!ReadTextFile(path, text, readError)) {
+        problems.Add("", readError);
+        return std::nullopt;
+    }
+    return ParseJsonObject(text, problems);
+}
+
+JsonFields::JsonFields(const Json& object, std::string where, JsonProblems& problems)
+    : object_(object), where_(std::move(where)), problems_(problems) {
+    if (!object_.is_object()) Fail("", "must be an object");
+}
+
+const Json* JsonFields::Find(const char* key) const {
+    if (!object_.is_object()) return nullptr;
+    auto it = object_.find(key);
+    return it == object_.end() ? nullptr : &*it;
+}
+
+std::string JsonFields::String(const char* key, const std::string& fallback) {
+    const Json* v = Find(key);
+    if (!v) return fallback;
+    if (!v->is_string()) return Fail(key, "must be a string"), fallback;
+    return v->get<std::string>();
+}
+
+std::string JsonFields::RequiredString(const char* key) {
+    const Json* v = Find(key);
+    if (!v || !v->is_string() || v->get_ref<const std::string&>().empty())
+        return Fail(key, "must be a non-empty string"), std::string();
+    return v->get<std::string>();
+}
+
+int JsonFields::Int(const char* key, int fallback, int min) {
+    const Json* v = Find(key);
+    if (!v) return fallback;
+    std::optional<int64_t> n;
+    if (v->is_number_unsigned()) {
+        if (v->get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())) n = int64_t(v->get<uint64_t>());
+    } else if (v->is_number_integer()) {
+        n = v->get<int64_t>();
+    }
+    if (!n || *n < min || *n > std::numeric_limits<int>::max()) {
+        Fail(key, min == 0 ? "must be a whole number >= 0" : "must be a whole number");
+        return fallback;
+    }
+    return int(*n);
+}
+
+float JsonFields::Float(const char* key, float fallback, float min, float max) {
+    const Json* v = Find(key);
+    if (!v) return fallback;
+    const double d = v->is_number() ? v->get<double>() : std::nan("");
+    if (!std::isfinite(d) || d < min || d > max) {
+        const bool bounded = max < std::numeric_limits<float>::max();
+        Fail(key, bounded ? "must be a number from " + FormatNumber(min) + " to " + FormatNumber(max)
+                          : "must be a number >= " + FormatNumber(min));
+        return fallback;
+    }
+    return float(d);
+}
+
+bool JsonFields::Bool(const char* key, bool fallback) {
+    const Json* v = Find(key);
+    if (!v) return fallback;
+    if (!v->is_boolean()) return Fail(key, "must be true or false"), fallback;
+    return v->get<bool>();
+}
+
+glm::vec4 JsonFields::Color(const char* key, glm::vec4 fallback) {
+    const Json* v = Find(key);
+    if (!v) return fallback;
+    glm::vec4 c{0, 0, 0, 1};
+    bool good = v->is_array() && (v->size() == 3 || v->size() == 4);
+    for (size_t i = 0; good && i < v->size(); ++i) {
+        const Json& e = (*v)[i];
+        good = e.is_number() && e.get<double>() >= 0.0 && e.get<double>() <= 1.0;
+        if (good) c[int(i)] = e.get<float>();
+    }
+    if (!good) return Fail(key, "must be [r, g, b] or [r, g, b, a] with each part 0..1"), fallback;
+    return c;
+}
+
+const Json* JsonFields::RequiredArray(const char* key) {
+    const Json* v = Find(key);
+    if (!v || !v->is_array()) return Fail(key, "must be an array"), nullptr;
+    return v;
+}
+
+const Json* JsonFields::OptionalObject(const char* key) {
+    const Json* v = Find(key);
+    if (v && !v->is_object()) return Fail(key, "must be an object"), nullptr;
+    return v;
+}
+
+void JsonFields::Fail(const char* key, const std::string& what) {
+    ok_ = false;
+    std::string line;
+    if (*key) line.append("\"").append(key).append("\" ");
+    problems_.Add(where_, line.append(what));
+}
+
+}  // namespace engine
