@@ -96,6 +96,10 @@ bool CharacterHealth::DamageSenderAllowed(int16_t dmg, int32_t fromWhom, std::st
         whyNot = fmt::format("damage {} is not positive", dmg);
         return false;
     }
+    if (const float cap = maxDamagePerCall.get(); cap > 0 && float(dmg) > cap) {
+        whyNot = fmt::format("damage {} is above the most any weapon deals ({})", dmg, cap);
+        return false;
+    }
     net::NetSession* s = net::NetSession::Get();
     if (!s || !s->inRoom()) return true;  // alone: every call is our own
     const int32_t sender = view_->rpcSender();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/AppLocal.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "game/character/Damager.h"
@@ -28,6 +29,9 @@ public:
     static constexpr double kMedicineCooldownSeconds = 2;
     static constexpr int kMedicineHeal = 50;
     static constexpr int kDeathAnimCounts = 3;
+    // The most one "DamageRPC" may carry (0: no cap), set by the weapons to the hardest burst
+    // any of them deals; more is dropped with a debug line.
+    static inline engine::AppLocal<float> maxDamagePerCall;
 
     PlayerInfo playerInfo;
     std::vector<Damager> damagers;    // owner: who hurt this character since its respawn

@@ -70,6 +70,7 @@ public:
 
     // ---- what it carries and does with its hands (until the weapons have a part) ----
     CharacterSupplies supplies;
+    uint8_t weaponIndex = 0;  // owner: the gun in hand, kept by the weapons for late joiners
     bool isNowShooting = false;
     float lastShootTime = 0;
 
@@ -123,7 +124,7 @@ public:
     void MoveTo(glm::vec3 position);
     void MoveTo(glm::vec3 position, glm::quat rotation);
     uint8_t GetRunAnimIndex() const;
-    uint8_t GetWeaponIndex() const { return 0; }  // no weapons yet: every snapshot says 0
+    uint8_t GetWeaponIndex() const { return weaponIndex; }
     void StartShoot(float strength);
     void StopShooting();
 

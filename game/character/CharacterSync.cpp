@@ -94,8 +94,9 @@ void CharacterSync::RegisterCalls() {
             });
 }
 
-// The weapon in hand it names is the weapons' to show, once they come.
-void CharacterSync::ApplySnapshot(uint8_t hp, uint8_t armor, uint8_t frags, int16_t score, uint8_t /*weapon*/) {
+// The weapon in hand it names is the weapons' to show (SnapshotWeapon).
+void CharacterSync::ApplySnapshot(uint8_t hp, uint8_t armor, uint8_t frags, int16_t score, uint8_t weapon) {
+    SnapshotWeapon.Invoke(weapon);
     CharacterHealth& health = motor_->health();
     health.playerInfo.hp = hp;
     health.playerInfo.armor = armor;

@@ -32,6 +32,9 @@ public:
     int index = -1;
     glm::quat q1{1, 0, 0, 0}, q2{1, 0, 0, 0};
 
+    // A late joiner's copy: the gun in hand the owner's snapshot names (the weapons show it).
+    engine::Event<uint8_t> SnapshotWeapon;
+
     void Awake() override;
     void LateUpdate() override;
     void OnDestroy() override;

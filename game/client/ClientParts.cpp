@@ -9,6 +9,7 @@ void InstallClientParts(GameClient& client) {
     InstallAnimPart(client);
     InstallInterfaceSounds(client);
     InstallVehiclePart(client);
+    InstallWeaponsPart(client);
     InstallKeysPart(client);
     InstallEnemiesPart(client);
     InstallServicesPart(client);

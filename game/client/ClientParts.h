@@ -31,6 +31,9 @@ void InstallAnimPart(GameClient& client);
 
 // A click sound for every pressed control.
 void InstallInterfaceSounds(GameClient& client);
+// Weapons on every character, the aim, the reload and grenade buttons, the aim, weapon and
+// grenade commands, the weapon keys of the report.
+void InstallWeaponsPart(GameClient& client);
 
 // Cars and motorbikes: cameras, controls, the map's parked vehicles, the script's enter,
 // leave, drive, boost and horn, and the vehicles' report keys.

@@ -1,6 +1,7 @@
 #include "game/input/GameInputController.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/App.h"
 #include "engine/input/Input.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIElement.h"
+#include "game/combat/PlayerWeaponManager.h"
 #include "engine/ui/UIRoot.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
@@ -179,13 +181,26 @@ void GameInputController::OnJumpBtn() {
     if (CharacterMotor* p = OurPlayer()) p->Jump();
 }
 
+// The weapons' buttons go to our character's weapon manager.
+namespace {
+PlayerWeaponManager* OurWeapons(CharacterMotor* p) { return p ? p->GetComponent<PlayerWeaponManager>() : nullptr; }
+}  // namespace
+
+void GameInputController::GrenadeThrowBtnClick() {
+    if (auto* w = OurWeapons(OurPlayer())) w->ThrowGrenade(BulletType::Grenade);
+}
+void GameInputController::SmokeGrenadeThrowBtnClick() {
+    if (auto* w = OurWeapons(OurPlayer())) w->ThrowGrenade(BulletType::SmokeGrenade);
+}
+void GameInputController::MolotovThrowBtnClick() {
+    if (auto* w = OurWeapons(OurPlayer())) w->ThrowGrenade(BulletType::Molotov);
+}
+void GameInputController::ReloadBtnClick() {
+    if (auto* w = OurWeapons(OurPlayer())) w->Reload();
+}
+
 // The buttons of the parts that come later do nothing until their part answers them: the
-// weapons (throws, reload, the sniper scope), the sandbox (interact), the vehicles (get in
-// and out) and the cameras (switching).
-void GameInputController::GrenadeThrowBtnClick() {}
-void GameInputController::SmokeGrenadeThrowBtnClick() {}
-void GameInputController::MolotovThrowBtnClick() {}
-void GameInputController::ReloadBtnClick() {}
+// sandbox (interact), the vehicles (get in and out) and the cameras (switching).
 void GameInputController::OnInvObjInteractBtn() {}
 void GameInputController::EnterCarBtnClick() { CarInputController::EnterCarPressed->Invoke(); }
 void GameInputController::LeaveCarBtnClick() { CarInputController::GetOutPressed->Invoke(); }
@@ -269,11 +284,21 @@ void GameInputController::ClickToLook(engine::Input& input) {
 
 void GameInputController::DesktopButtons(engine::Input& input) {
     using Action = KeyBindings::Action;
+    using engine::KeyCode;
     KeyBindings::ApplyTo(input);  // the movement keys, as the player bound them
     if (input.GetKeyDown(KeyBindings::Key(Action::Jump))) OnJumpBtn();
     if (input.GetKeyDown(KeyBindings::Key(Action::Reload))) ReloadBtnClick();
     if (input.GetKeyDown(KeyBindings::Key(Action::Interact))) OnInvObjInteractBtn();
-    // Leaving belongs to the client (it asks first); 1–9 and the wheel to the weapons.
+    if (input.GetKeyDown(KeyCode::G)) GrenadeThrowBtnClick();
+    // Leaving belongs to the client (it asks first).
+    PlayerWeaponManager* w = OurWeapons(OurPlayer());
+    if (!w) return;
+    // 1–9: the first nine guns the player may use; the wheel steps through them.
+    const std::vector<int> usable = w->UsableGuns();
+    for (int k = 0; k < 9 && k < int(usable.size()); ++k)
+        if (input.GetKeyDown(KeyCode(int(KeyCode::Alpha1) + k))) w->SelectWeapon(usable[size_t(k)]);
+    const float wheel = input.mouseScrollDelta().y;
+    if (wheel != 0) w->SelectNextWeapon(wheel > 0 ? -1 : 1);
 }
 
 }  // namespace game

@@ -96,7 +96,7 @@ TEST_F(PlayerBots, BotsFillTheFreeSeatsFightAsPlayersAndAreCredited) {
     const std::string shooterName = shooter->playerName();
     h.As(a, [&] {
         for (CharacterMotor* c : RoomCharacters(GameController::instance.get()))
-            if (c->playerName() == "Bob") c->health().rootReceiver()->Damage(500, shooter->viewId());
+            if (c->playerName() == "Bob") c->health().rootReceiver()->Damage(150, shooter->viewId());  // a hard hit, within the damage cap
     });
     ASSERT_TRUE(h.StepUntil([&] { return Bots(b)[shooterName]["frags"] == 1; }, 5 * 30));
     EXPECT_EQ(Bots(a)[shooterName]["frags"], 1);

@@ -1,0 +1,175 @@
+// The weapons' part of the client: weapons on every character, the weapons pool in every map
+// scene, the aim each frame (the active camera's target point, or the script's `aim`), the
+// reload and grenade buttons, the script's aim, weapon and grenade commands, and the weapon
+// keys of the report.
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/App.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "game/cameras/TPSCamera.h"
+#include "game/character/CharacterMotor.h"
+#include "game/character/Characters.h"
+#include "game/client/ClientParts.h"
+#include "game/client/GameClient.h"
+#include "game/combat/BaseWeaponScript.h"
+#include "game/combat/PlayerWeaponManager.h"
+#include "game/combat/WeaponsSetup.h"
+#include "game/economy/StorageController.h"
+#include "game/input/GameInputController.h"
+#include "game/match/GameController.h"
+
+namespace game {
+
+namespace {
+
+using Command = HeadlessScript::Command;
+
+// The script's aim: a player's copy to look at each frame, until the next aim or look.
+struct ScriptAim {
+    std::string name;
+    bool head = false;
+    bool active = false;
+    engine::Ref<TPSCamera> camera;
+};
+
+CharacterMotor* FindByName(const std::string& name) {
+    for (CharacterMotor* c : RoomCharacters(GameController::instance.get()))
+        if (c->playerName() == name) return c;
+    return nullptr;
+}
+
+glm::vec3 AimPointOn(CharacterMotor& target, bool head) {
+    return target.transform().position() + glm::vec3(0, head ? 1.62f : 1.1f, 0);
+}
+
+// Each frame: where our character's guns point, and the input's shoot mode for the gun in hand.
+void AddAimHook(GameClient& client, std::shared_ptr<ScriptAim> aim) {
+    client.AddFrameHook([aim] {
+        CharacterMotor* self = OurCharacter();
+        PlayerWeaponManager* w = WeaponsOf(self);
+        if (!w) return;
+        GameInputController* input = GameInputController::instance.get();
+        if (input) {
+            if (aim->active && glm::length(input->mouseDelta) > 0) aim->active = false;  // a look drag takes over
+            w->autoShoot = StorageController::AutoShootEnabled();
+            if (BaseWeaponScript* gun = w->currentWeapon()) input->SetShootBtnMode(gun->shootBtnMode());
+        }
+        if (aim->active) {
+            if (CharacterMotor* target = FindByName(aim->name)) {
+                const glm::vec3 p = AimPointOn(*target, aim->head);
+                w->bulletTargetPoint = p;
+                w->hasBulletTargetPoint = true;
+                w->aimOverride = true;
+                self->SetTargetAndLookPoint(p, 0);
+                return;
+            }
+        }
+        w->aimOverride = false;
+        // The active camera's target point: where its aim ray meets the world.
+        if (!aim->camera) aim->camera = engine::Ref<TPSCamera>(self->app().world().FindObjectOfType<TPSCamera>());
+        if (TPSCamera* cam = aim->camera.get(); cam && cam->isActiveAndEnabled()) {
+            w->bulletTargetPoint = cam->bulletTargetPoint;
+            w->hasBulletTargetPoint = true;
+        }
+    });
+}
+
+void RegisterAim(GameClient& client, std::shared_ptr<ScriptAim> aim) {
+    client.script().Register("aim", [aim](const Command& c, std::string& error) {
+        if (c.args.empty() || c.args.size() > 2 || (c.args.size() == 2 && c.args[1] != "head" && c.args[1] != "body")) {
+            error = "aim takes a player name and head or body";
+            return true;
+        }
+        if (!FindByName(c.args[0]) || !OurCharacter()) return false;  // not in the room yet
+        aim->name = c.args[0];
+        aim->head = c.args.size() == 2 && c.args[1] == "head";
+        aim->active = true;
+        return true;
+    }, "aim NAME [head|body]");
+}
+
+void RegisterWeapon(GameClient& client) {
+    client.script().Register("weapon", [](const Command& c, std::string& error) {
+        if (c.args.size() != 1) {
+            error = "weapon takes a gun id, next or prev";
+            return true;
+        }
+        PlayerWeaponManager* w = WeaponsOf(OurCharacter());
+        if (!w) return false;
+        if (c.args[0] == "next" || c.args[0] == "prev") {
+            w->SelectNextWeapon(c.args[0] == "next" ? 1 : -1);
+        } else if (w->IndexOf(c.args[0]) < 0) {
+            error = "no gun " + c.args[0];
+        } else {
+            w->SelectWeapon(c.args[0]);
+        }
+        return true;
+    }, "weapon ID|next|prev");
+}
+
+void RegisterGrenade(GameClient& client) {
+    client.script().Register("grenade", [](const Command& c, std::string& error) {
+        BulletType kind = BulletType::Grenade;
+        if (c.args.size() == 1 && c.args[0] == "smoke") kind = BulletType::SmokeGrenade;
+        else if (c.args.size() == 1 && c.args[0] == "molotov") kind = BulletType::Molotov;
+        else if (!c.args.empty()) {
+            error = "grenade takes nothing, smoke or molotov";
+            return true;
+        }
+        PlayerWeaponManager* w = WeaponsOf(OurCharacter());
+        if (!w) return false;
+        w->ThrowGrenade(kind);
+        return true;
+    }, "grenade [smoke|molotov]");
+}
+
+void AddReport(GameClient& client) {
+    client.AddReportSection([](nlohmann::ordered_json& r) {
+        GameController* gc = GameController::instance.get();
+        if (!gc) return;
+        if (r.contains("self")) {
+            if (PlayerWeaponManager* w = WeaponsOf(OurCharacter(gc))) {
+                if (BaseWeaponScript* gun = w->currentWeapon()) {
+                    r["self"]["weapon"] = {{"id", gun->id()}, {"index", w->CurrentWeaponIndex}, {"ammo", gun->ammo},
+                                           {"maxAmmo", gun->MAX_AMMO}, {"reloading", gun->isReloading}};
+                }
+                r["self"]["grenades"] = {{"grenade", w->grenadesCount}, {"smoke", w->smokeGrenadesCount},
+                                         {"molotov", w->molotovGrenadesCount}};
+                r["self"]["shots"] = w->shotsSinceSpawn;
+            }
+        }
+        if (r.contains("characters") && r["characters"].is_array()) {
+            for (auto& entry : r["characters"]) {
+                if (!entry.contains("viewId")) continue;
+                const int32_t id = entry["viewId"].get<int32_t>();
+                for (CharacterMotor* c : RoomCharacters(gc)) {
+                    if (c->viewId() != id) continue;
+                    if (PlayerWeaponManager* w = WeaponsOf(c))
+                        if (BaseWeaponScript* gun = w->currentWeapon()) entry["weapon"] = gun->id();
+                }
+            }
+        }
+    });
+}
+
+}  // namespace
+
+void InstallWeaponsPart(GameClient& client) {
+    engine::App* app = &client.app();
+    InstallWeapons(client.app());
+    client.app().scenes().SceneLoaded.Subscribe([app](const std::string& scene) {
+        if (scene != "MainMenu") AddWeaponsPool(app->world());
+    });
+    auto aim = std::make_shared<ScriptAim>();
+    AddAimHook(client, aim);
+    RegisterAim(client, aim);
+    RegisterWeapon(client);
+    RegisterGrenade(client);
+    AddReport(client);
+}
+
+}  // namespace game

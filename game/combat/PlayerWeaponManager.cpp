@@ -1,0 +1,583 @@
+#include "game/combat/PlayerWeaponManager.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/App.h"
+#include "engine/core/DebugLog.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "game/character/CharacterHealth.h"
+#include "game/character/CharacterMotor.h"
+#include "game/character/CharacterSync.h"
+#include "game/combat/Arsenal.h"
+#include "game/combat/BaseWeaponScript.h"
+#include "game/combat/CloseRangeWeapons.h"
+#include "game/combat/FiringRules.h"
+#include "game/combat/GunBuilder.h"
+#include "game/combat/Grenades.h"
+#include "game/combat/WeaponsPoolManager.h"
+#include "game/economy/DataModel.h"
+#include "game/economy/PlayerGunPrefabData.h"
+#include "game/economy/StorageController.h"
+#include "game/match/GameController.h"
+#include "game/match/GameConfigData.h"
+#include "game/match/GameMode.h"
+#include "net/client/NetworkView.h"
+
+namespace game {
+
+namespace {
+
+const uint32_t kIsAttack = engine::Animator::StringToHash("IsAttack");
+const uint32_t kWeaponIndex = engine::Animator::StringToHash("WeaponIndex");
+constexpr const char* kAttack = "TopMovement.Attack";
+constexpr const char* kIdle = "TopMovement.Idle";
+constexpr const char* kReload = "TopMovement.Reload";
+constexpr const char* kThrow = "TopMovement.GrenadeThrow";
+constexpr const char* kDraw = "TopMovement.Draw";
+
+std::shared_ptr<engine::AnimationClip> Clip(const std::string& name, const WeaponClip& data, bool loop) {
+    auto clip = std::make_shared<engine::AnimationClip>();
+    clip->name = name;
+    clip->lengthSeconds = std::max(0.01f, data.seconds);
+    clip->loop = loop;
+    for (const ClipEvent& e : data.events) {
+        engine::AnimationEvent ev;
+        ev.time = std::min(e.time, clip->lengthSeconds);
+        ev.functionName = e.name;
+        clip->events.push_back(ev);
+    }
+    clip->Finish();
+    return clip;
+}
+
+bool InBattleRoyale() { return IsBattleRoyale(CurrentGameMode.get()); }
+
+}  // namespace
+
+bool PlayerWeaponManager::GunEntry::IsBought() const { return !catalogue || catalogue->IsBought(); }
+
+const WeaponDef& PlayerWeaponManager::GrenadeThrowDef() {
+    static const WeaponDef def = [] {
+        WeaponDef d;
+        d.id = "GrenadeThrow";
+        d.attack.seconds = 0.8f;
+        d.attack.events = {{"TwrowGrenadeEvent", 0.35f}, {"TwrowGrenadeEventEnd", 0.7f}};
+        return d;
+    }();
+    return def;
+}
+
+std::shared_ptr<const engine::AnimatorController> PlayerWeaponManager::ControllerFor(const WeaponDef& def) {
+    // One controller per gun for the process: they are immutable and shared by every animator.
+    static std::map<const WeaponDef*, std::shared_ptr<const engine::AnimatorController>> cache;
+    if (auto it = cache.find(&def); it != cache.end()) return it->second;
+    auto c = std::make_shared<engine::AnimatorController>();
+    c->name = "Weapon." + def.id;
+    c->parameters.push_back({"IsAttack", kIsAttack, engine::AnimatorParameterType::Bool, 0});
+    c->parameters.push_back({"WeaponIndex", kWeaponIndex, engine::AnimatorParameterType::Float, def.animIndex});
+    engine::AnimatorLayer layer;
+    layer.name = "TopMovement";
+    auto state = [&](const std::string& name, int clip) {
+        engine::AnimatorState s;
+        s.name = name;
+        s.motion.clip = clip;
+        layer.states.push_back(s);
+        return int(layer.states.size()) - 1;
+    };
+    const int idle = state("Idle", -1);
+    const int attack = state("Attack", c->AddClip(Clip(def.id + ".Attack", def.attack, def.isLoopShooting)));
+    const int reload = state("Reload", c->AddClip(Clip(def.id + ".Reload", def.reload, false)));
+    const int grenade = state("GrenadeThrow", c->AddClip(Clip("GrenadeThrow", GrenadeThrowDef().attack, false)));
+    const int draw = state("Draw", c->AddClip(Clip("Draw", WeaponClip{0.3f, {}}, false)));
+    layer.defaultState = idle;
+    auto back = [&](int from) {
+        engine::AnimatorTransition t;
+        t.from = from;
+        t.to = idle;
+        t.hasExitTime = true;
+        t.exitTime = 1;
+        layer.transitions.push_back(t);
+    };
+    back(reload);
+    back(grenade);
+    back(draw);
+    if (def.isLoopShooting) {
+        // An automatic gun fires as long as the attack is on.
+        engine::AnimatorTransition t;
+        t.from = attack;
+        t.to = idle;
+        t.conditions.push_back({0, engine::AnimatorCondition::Mode::IfNot, 0});
+        layer.transitions.push_back(t);
+    }
+    c->layers.push_back(std::move(layer));
+    cache[&def] = c;
+    return c;
+}
+
+void PlayerWeaponManager::Awake() {
+    myPlayer = GetComponent<CharacterMotor>();
+    view_ = GetComponent<net::NetworkView>();
+    const Arsenal& arsenal = Arsenal::Get();
+    MAX_GRENADES = arsenal.MAX_GRENADES;
+    MAX_SMOKE_GRENADES = arsenal.MAX_SMOKE_GRENADES;
+    MAX_MOLOTOV_GRENADES = arsenal.MAX_MOLOTOV_GRENADES;
+    grenadesCount = MAX_GRENADES;
+    smokeGrenadesCount = MAX_SMOKE_GRENADES;
+    molotovGrenadesCount = MAX_MOLOTOV_GRENADES;
+    if (myPlayer) medsCount = myPlayer->supplies.medicine;
+
+    // The guns in a fixed order, the network index: the catalogue's, then the rest.
+    const DataModel* dm = DataModel::instance.get();
+    std::vector<const WeaponDef*> placed;
+    if (dm) {
+        for (const PlayerGunPrefabData& g : dm->PreviewGuns) {
+            const WeaponDef* def = arsenal.Find(g.id);
+            if (!def || IsMounted(def->script)) continue;
+            gunPrefabsdata.push_back({def, &g, false});
+            placed.push_back(def);
+        }
+    }
+    for (const WeaponDef& def : arsenal.weapons)
+        if (!IsMounted(def.script) && std::find(placed.begin(), placed.end(), &def) == placed.end())
+            gunPrefabsdata.push_back({&def, nullptr, false});
+
+    engine::GameObject* guns = engine::GameObject::Create("Guns", &gameObject());
+    gunsContainer = engine::Ref<engine::GameObject>(guns);
+    engine::GameObject* pivot = engine::GameObject::Create("GrenadePivot", &gameObject());
+    pivot->transform().SetLocalPosition({0.3f, 1.55f, 0.35f});
+    grenadePivot_ = engine::Ref<engine::GameObject>(pivot);
+    engine::GameObject* pacer = engine::GameObject::Create("WeaponAnimator", &gameObject());
+    auto* anim = pacer->AddComponent<engine::Animator>();
+    animator_ = engine::Ref<engine::Animator>(anim);
+    anim->AddEventHandler(*this, "ShootEvent", [this](const engine::AnimationEvent&) { OnShootEvent(); });
+    anim->AddEventHandler(*this, "MeleeAttackEvent", [this](const engine::AnimationEvent&) { ApplyMeleeAttack(); });
+    anim->AddEventHandler(*this, "ShootCycleEnded", [this](const engine::AnimationEvent&) { OnShootCycleEnded(); });
+    anim->AddEventHandler(*this, "OnReloadFinished", [this](const engine::AnimationEvent&) { OnReloadFinished(); });
+    anim->AddEventHandler(*this, "TwrowGrenadeEvent", [this](const engine::AnimationEvent&) { OnThrowGrenadeEvent(); });
+    anim->AddEventHandler(*this, "TwrowGrenadeEventEnd",
+                          [this](const engine::AnimationEvent&) { OnThrowGrenadeEventEnd(); });
+    RegisterCalls();
+    if (myPlayer) {
+        // The character's trigger and life: the fire button, death, respawn, the late joiner's snapshot.
+        events_.Add(myPlayer->ShootStarted, [this](CharacterMotor*, float s) { StartShoot(s); });
+        events_.Add(myPlayer->ShootStopped, [this](CharacterMotor*) { StopShooting(); });
+        events_.Add(myPlayer->health().PlayerCrashed, [this](CharacterMotor*) {
+            StopShooting();
+            ResetAmmo();
+        });
+        events_.Add(myPlayer->health().PlayerRespawned, [this](CharacterMotor*) { OnRespawn(); });
+        events_.Add(myPlayer->sync().SnapshotWeapon, [this](uint8_t index) {
+            if (!isMine()) CreateWeaponRPC(index);
+        });
+    }
+}
+
+void PlayerWeaponManager::RegisterCalls() {
+    if (!view_) return;
+    using net::Sender;
+    net::NetworkView& v = *view_;
+    v.OnRpc("CreateWeaponRPC", Sender::Owner, [this](uint8_t index) { CreateWeaponRPC(index); });
+    v.OnRpc("StartShootRPC", Sender::Owner, [this](float strength) {
+        if (!isMine()) StartShootLocal(strength);
+    });
+    v.OnRpc("StopShootingRPC", Sender::Owner, [this]() {
+        if (!isMine()) StopShootingLocal();
+    });
+    v.OnRpc("PushBulletRPC", Sender::Owner, [this](glm::vec3 pos, glm::vec3 rot, float time) {
+        if (BaseWeaponScript* w = currentWeapon()) w->ShootFromRPC(pos, rot, time);
+    });
+    v.OnRpc("ThrowBulletRPC", Sender::Owner, [this](glm::vec3 pos, glm::vec3 rot, float strength) {
+        if (BaseWeaponScript* w = currentWeapon()) w->ThrowFromRPC(pos, rot, strength);
+    });
+    v.OnRpc("ThrowGrenadeRPC", Sender::Owner, [this](uint8_t kind) { OnThrowGrenadeRpc(kind); });
+    v.OnRpc("ReloadR", Sender::Owner, [this]() { OnReloadRpc(); });
+}
+
+void PlayerWeaponManager::Start() {
+    if (!isMine()) {
+        // A copy shows a gun at once; the owner's call or state message replaces it.
+        if (!CurrentWeapon) CreateWeaponRPC(CurrentWeaponIndex);
+        return;
+    }
+    for (GunEntry& e : gunPrefabsdata) e.isFinded = false;
+    std::string chosen = SelectedGunId();
+    if (InBattleRoyale()) {
+        const int i = IndexOf(defaultBattleRoyaleGun);
+        if (i >= 0) gunPrefabsdata[size_t(i)].isFinded = true;
+        chosen = defaultBattleRoyaleGun;
+    }
+    if (IndexOf(chosen) < 0) chosen = defaultGun;
+    SelectWeapon(chosen);
+    grenadesCount = MAX_GRENADES;
+    smokeGrenadesCount = MAX_SMOKE_GRENADES;
+    molotovGrenadesCount = MAX_MOLOTOV_GRENADES;
+    SuppliesChanged->Invoke(this);
+}
+
+void PlayerWeaponManager::Update() {
+    BaseWeaponScript* w = currentWeapon();
+    if (!w || !isMine()) return;
+    w->targetPoint = bulletTargetPoint;
+    w->hasTargetPoint = hasBulletTargetPoint;
+    // The gun points where the owner aims (copies hold it level).
+    if (hasBulletTargetPoint && gunsContainer) {
+        engine::Transform& t = w->transform();
+        const glm::vec3 d = bulletTargetPoint - t.position();
+        if (glm::length(d) > 0.5f) {
+            const float pitch = -glm::degrees(std::atan2(d.y, glm::length(glm::vec2(d.x, d.z))));
+            t.SetLocalEulerAngles({std::clamp(pitch, -80.0f, 80.0f), 0, 0});
+        }
+    }
+}
+
+net::NetworkView* PlayerWeaponManager::view() const { return view_; }
+bool PlayerWeaponManager::isMine() const { return !view_ || view_->isMine(); }
+BaseWeaponScript* PlayerWeaponManager::currentWeapon() const { return CurrentWeapon.get(); }
+engine::Animator* PlayerWeaponManager::animator() const { return animator_.get(); }
+
+// ---- gun choice ----
+
+int PlayerWeaponManager::IndexOf(const std::string& id) const {
+    for (size_t i = 0; i < gunPrefabsdata.size(); ++i)
+        if (gunPrefabsdata[i].id() == id) return int(i);
+    return -1;
+}
+
+std::string PlayerWeaponManager::SelectedGunId() const {
+    const std::string character = StorageController::SelectedPlayer();
+    std::string id = StorageController::GetPlayerSelectedGun(character);
+    if (id.empty()) {
+        id = defaultGun;
+        StorageController::SetPlayerSelectedGun(character, id);
+    }
+    return id;
+}
+
+void PlayerWeaponManager::SelectWeapon(const std::string& id) {
+    const int i = IndexOf(id);
+    if (i >= 0) SelectWeapon(i);
+}
+
+void PlayerWeaponManager::SelectWeapon(int index) {
+    if (index < 0) return;
+    if (isMine() && view_) {
+        view_->Rpc("CreateWeaponRPC", net::RpcTarget::All, uint8_t(std::min(index, 255)));
+    } else {
+        CreateWeaponRPC(index);
+    }
+}
+
+void PlayerWeaponManager::CreateWeaponRPC(int index) {
+    if (gunPrefabsdata.empty()) return;
+    if (index < 0 || index >= int(gunPrefabsdata.size())) index = 0;
+    if (isMine()) {
+        CurrentWeaponIndex = index;
+        if (myPlayer) myPlayer->weaponIndex = uint8_t(index);
+    }
+    BaseWeaponScript* previous = currentWeapon();
+    BaseWeaponScript* gun = CreateGun(index);
+    if (!gun) return;
+    if (previous && previous != gun) {
+        if (isNowShooting_) StopShootingLocal();
+        previous->gameObject().SetActive(false);
+    }
+    CurrentWeapon = engine::Ref<BaseWeaponScript>(gun);
+    gun->gameObject().SetActive(true);
+    if (engine::Animator* a = animator()) {
+        a->SetController(ControllerFor(*gun->def));
+        a->SetFloat(kWeaponIndex, gun->def->animIndex);
+        a->Play(kDraw);
+    }
+    WeaponSwitched->Invoke(this, gun);
+}
+
+BaseWeaponScript* PlayerWeaponManager::CreateGun(int index) {
+    const GunEntry& entry = gunPrefabsdata[size_t(index)];
+    for (const auto& g : createdGuns)
+        if (g && g->def == entry.def) return g.get();
+    engine::GameObject* parent = gunsContainer ? gunsContainer.get() : &gameObject();
+    BaseWeaponScript* gun = BuildGun(*parent, *entry.def);
+    if (!gun) return nullptr;
+    gun->parentNetworkView = engine::Ref<net::NetworkView>(view_);
+    gun->shootRPCDelegate = this;
+    gun->throwRPCDelegate = this;
+    gun->onReloadStarted = [this] {
+        if (view_) view_->Rpc("ReloadR", net::RpcTarget::All);
+    };
+    createdGuns.push_back(engine::Ref<BaseWeaponScript>(gun));
+    return gun;
+}
+
+std::vector<int> PlayerWeaponManager::UsableGuns() const {
+    std::vector<int> out;
+    const bool br = InBattleRoyale();
+    for (size_t i = 0; i < gunPrefabsdata.size(); ++i) {
+        const GunEntry& e = gunPrefabsdata[i];
+        if (e.isFinded || (!br && e.IsBought())) out.push_back(int(i));
+    }
+    return out;
+}
+
+void PlayerWeaponManager::SelectNextWeapon(int sign) {
+    const std::vector<int> usable = UsableGuns();
+    if (usable.empty()) return;
+    SelectWeapon(FiringRules::StepWeapon(usable, CurrentWeaponIndex, sign));
+}
+
+void PlayerWeaponManager::EquipGun(const std::string& id) {
+    const int i = IndexOf(id);
+    if (i >= 0) CreateWeaponRPC(i);
+}
+
+void PlayerWeaponManager::OnFindedGun(const std::string& id) {
+    if (!isMine()) return;
+    const int i = IndexOf(id);
+    if (i >= 0) gunPrefabsdata[size_t(i)].isFinded = true;
+}
+
+void PlayerWeaponManager::HideCurrentGun(bool hide) {
+    if (BaseWeaponScript* w = currentWeapon()) {
+        if (hide && isNowShooting_) StopShootingLocal();
+        w->gameObject().SetActive(!hide);
+    }
+}
+
+// ---- firing ----
+
+void PlayerWeaponManager::StartShoot(float holdStrength) {
+    BaseWeaponScript* w = currentWeapon();
+    if (!w || isNowShooting_ || w->isReloading || throwKind_ != 0) return;
+    if (myPlayer && !myPlayer->IsAlive()) return;
+    GameController* gc = GameController::instance.get();
+    const bool thirdPerson = !gc || gc->cameraMode == CameraMode::TPS;
+    if (thirdPerson && myPlayer) {
+        if (myPlayer->isInRotatingState || pendingShot_) return;
+        if (hasBulletTargetPoint && myPlayer->HorizontalDeltaAngleToTarget() > 1) {
+            // Face the aim first, then fire; a released trigger cancels the shot.
+            pendingShot_ = true;
+            myPlayer->RotateToTargetPoint([this, holdStrength] {
+                if (!pendingShot_) return;
+                pendingShot_ = false;
+                StartShoot(holdStrength);
+            });
+            return;
+        }
+    }
+    isNowShooting_ = true;
+    StartShootLocal(holdStrength);
+    if (view_ && isMine()) view_->Rpc("StartShootRPC", net::RpcTarget::Others, holdStrength);
+}
+
+void PlayerWeaponManager::StopShooting() {
+    pendingShot_ = false;
+    if (!isNowShooting_) return;
+    StopShootingLocal();
+    if (view_ && isMine()) view_->Rpc("StopShootingRPC", net::RpcTarget::Others);
+}
+
+void PlayerWeaponManager::StartShootLocal(float strength) {
+    BaseWeaponScript* w = currentWeapon();
+    if (!w) return;
+    isNowShooting_ = true;
+    w->StartShooting(strength);
+    SetAttack(true);
+    PlayAttack();
+}
+
+void PlayerWeaponManager::StopShootingLocal() {
+    isNowShooting_ = false;
+    BaseWeaponScript* w = currentWeapon();
+    if (!w) return;
+    if (w->isReloading || (w->isAutomatic() && !w->hasShootCycle())) SetAttack(false);
+    w->StopShooting();
+}
+
+void PlayerWeaponManager::SetAttack(bool on) {
+    if (engine::Animator* a = animator()) a->SetBool(kIsAttack, on);
+}
+
+void PlayerWeaponManager::PlayAttack() {
+    engine::Animator* a = animator();
+    if (!a || a->IsInState(0, "Attack")) return;
+    a->Play(kAttack);
+}
+
+void PlayerWeaponManager::PushBulletForRPC(glm::vec3 pos, glm::vec3 rotEuler, float time) {
+    if (view_) view_->Rpc("PushBulletRPC", net::RpcTarget::All, pos, rotEuler, time);
+}
+
+void PlayerWeaponManager::ThrowBulletForRPC(glm::vec3 pos, glm::vec3 rotEuler, float strength) {
+    if (view_) view_->Rpc("ThrowBulletRPC", net::RpcTarget::All, pos, rotEuler, strength);
+}
+
+void PlayerWeaponManager::OnShootEvent() {
+    BaseWeaponScript* w = currentWeapon();
+    if (!w || !w->gameObject().activeInHierarchy()) return;
+    const int before = w->ammo;
+    w->PushBullet();
+    if (isMine() && w->ammo < before) ++shotsSinceSpawn;
+}
+
+void PlayerWeaponManager::ApplyMeleeAttack() {
+    if (auto* melee = dynamic_cast<BaseMeleeWeapon*>(currentWeapon())) {
+        if (melee->ApplyDamege() >= 0 && isMine()) ++shotsSinceSpawn;
+    }
+}
+
+void PlayerWeaponManager::OnShootCycleEnded() {
+    engine::Animator* a = animator();
+    if (!a) return;
+    BaseWeaponScript* w = currentWeapon();
+    if (autoShoot && isNowShooting_ && w && !w->isReloading) {
+        a->Play(kAttack);  // auto-shoot keeps attacking while the aim holds an enemy
+        return;
+    }
+    if (!w || !w->isAutomatic()) a->Play(kIdle);
+    SetAttack(false);
+    if (w && !w->isAutomatic() && isNowShooting_ && isMine()) {
+        // One cycle per press: the trigger must be let go and pressed again.
+        isNowShooting_ = false;
+        w->StopShooting();
+        if (view_) view_->Rpc("StopShootingRPC", net::RpcTarget::Others);
+    }
+}
+
+void PlayerWeaponManager::Reload() {
+    BaseWeaponScript* w = currentWeapon();
+    if (w && isMine()) w->Reload();  // the gun asks for "ReloadR" when it starts
+}
+
+void PlayerWeaponManager::OnReloadRpc() {
+    BaseWeaponScript* w = currentWeapon();
+    engine::Animator* a = animator();
+    if (!w || !a) return;
+    if (a->GetBool(kIsAttack)) SetAttack(w->continueAfterReload());
+    w->OnReload();
+    w->isReloading = true;
+    a->Play(kReload);
+}
+
+void PlayerWeaponManager::OnReloadFinished() {
+    BaseWeaponScript* w = currentWeapon();
+    if (!w || !w->isReloading) return;
+    w->OnReloadFinished();
+    engine::Animator* a = animator();
+    if (a && a->GetBool(kIsAttack) && w->continueAfterReload()) {
+        w->StartShooting(0);
+        a->Play(kAttack);
+    }
+}
+
+// ---- hand grenades ----
+
+int& PlayerWeaponManager::CountOf(BulletType kind) {
+    if (kind == BulletType::SmokeGrenade) return smokeGrenadesCount;
+    if (kind == BulletType::Molotov) return molotovGrenadesCount;
+    return grenadesCount;
+}
+
+int PlayerWeaponManager::GrenadeCount(BulletType kind) const {
+    return const_cast<PlayerWeaponManager*>(this)->CountOf(kind);
+}
+
+void PlayerWeaponManager::ThrowGrenade(BulletType kind) {
+    if (!isMine() || !IsHandGrenade(kind) || throwKind_ != 0) return;
+    if (CountOf(kind) <= 0) return;
+    if (myPlayer && !myPlayer->IsAlive()) return;
+    GameController* gc = GameController::instance.get();
+    if ((!gc || gc->cameraMode == CameraMode::TPS) && myPlayer && hasBulletTargetPoint) myPlayer->RotateToTargetPoint();
+    if (view_) view_->Rpc("ThrowGrenadeRPC", net::RpcTarget::All, uint8_t(kind));
+}
+
+void PlayerWeaponManager::OnThrowGrenadeRpc(uint8_t kind) {
+    auto type = BulletTypeFromByte(kind);
+    if (!type || !IsHandGrenade(*type)) {
+        engine::LogWarning("ThrowGrenadeRPC with kind " + std::to_string(kind) + " dropped: not a hand grenade");
+        return;
+    }
+    if (throwKind_ != 0) return;  // one throw at a time
+    throwKind_ = kind;
+    if (BaseWeaponScript* w = currentWeapon()) {
+        if (isNowShooting_) StopShootingLocal();
+        w->isReloading = false;
+        w->gameObject().SetActive(false);
+    }
+    if (engine::Animator* a = animator()) {
+        SetAttack(false);
+        a->Play(kThrow);
+    }
+}
+
+void PlayerWeaponManager::OnThrowGrenadeEvent() {
+    if (throwKind_ == 0) return;
+    const BulletType kind = BulletType(throwKind_);
+    int& count = CountOf(kind);
+    count = std::max(0, count - 1);
+    if (isMine()) SuppliesChanged->Invoke(this);
+    WeaponsPoolManager* pool = WeaponsPoolManager::instance.get();
+    engine::GameObject* pivot = grenadePivot_.get();
+    if (!pool || !pivot) return;
+    // Out along the aim, lifted a little so it carries.
+    glm::vec3 dir = transform().forward();
+    if (isMine() && hasBulletTargetPoint) dir = glm::normalize(bulletTargetPoint - pivot->transform().position());
+    dir = glm::normalize(dir + glm::vec3(0, 0.35f, 0));
+    engine::GameObject* g = pool->SpawnGrenade(pivot->transform().position(), engine::Transform::LookRotation(dir), kind);
+    if (!g) return;  // no template: nothing is thrown
+    if (auto* grenade = g->GetComponent<BaseGrenade>()) {
+        grenade->SetThrower(view_);
+        grenade->Throw(Arsenal::Get().throwStrength);
+    }
+}
+
+void PlayerWeaponManager::OnThrowGrenadeEventEnd() { EndThrow(); }
+
+void PlayerWeaponManager::EndThrow() {
+    throwKind_ = 0;
+    if (BaseWeaponScript* w = currentWeapon()) w->gameObject().SetActive(!myPlayer || myPlayer->IsAlive());
+}
+
+// ---- supplies ----
+
+void PlayerWeaponManager::OnRespawn() {
+    shotsSinceSpawn = 0;
+    pendingShot_ = false;
+    throwKind_ = 0;
+    ResetAmmo();
+    if (BaseWeaponScript* w = currentWeapon()) w->gameObject().SetActive(true);
+}
+
+void PlayerWeaponManager::OnRestartMatch() {
+    grenadesCount = MAX_GRENADES;
+    smokeGrenadesCount = MAX_SMOKE_GRENADES;
+    molotovGrenadesCount = MAX_MOLOTOV_GRENADES;
+    SuppliesChanged->Invoke(this);
+}
+
+void PlayerWeaponManager::ResetAmmo() {
+    for (auto& g : createdGuns)
+        if (g) g->ResetAmmoCount();
+}
+
+void PlayerWeaponManager::AddGrenades(int n) {
+    grenadesCount += n;
+    SuppliesChanged->Invoke(this);
+}
+
+void PlayerWeaponManager::AddMeds(int n) {
+    medsCount += n;
+    SuppliesChanged->Invoke(this);
+}
+
+bool PlayerWeaponManager::TakeMeds() {
+    if (medsCount <= 0) return false;
+    --medsCount;
+    SuppliesChanged->Invoke(this);
+    return true;
+}
+
+}  // namespace game
