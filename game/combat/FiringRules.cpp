@@ -76,6 +76,19 @@ int StepWeapon(const std::vector<int>& usable, int current, int sign) {
     return usable[size_t(i)];
 }
 
+glm::vec3 LobDirection(glm::vec3 from, glm::vec3 to, float speed, float gravity) {
+    const glm::vec3 d = to - from;
+    glm::vec2 flat(d.x, d.z);
+    const float x = glm::length(flat);
+    if (x < 1e-4f) return d.y >= 0 ? glm::vec3(0, 1, 0) : glm::vec3(0, -1, 0);
+    flat /= x;
+    float angle = glm::radians(45.0f);
+    const float v2 = speed * speed;
+    const float disc = v2 * v2 - gravity * (gravity * x * x + 2 * d.y * v2);
+    if (gravity > 0 && speed > 0 && disc >= 0) angle = std::atan((v2 - std::sqrt(disc)) / (gravity * x));
+    return glm::vec3(flat.x * std::cos(angle), std::sin(angle), flat.y * std::cos(angle));
+}
+
 glm::vec3 LootOffset(int k, int n, float radius) {
     if (n <= 0) return {0, 0, 0};
     const float step = float(360 / n);

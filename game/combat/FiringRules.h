@@ -43,6 +43,10 @@ TurnStep StepTurn(float yaw, float targetYaw, float degreesPerSecond, float dt, 
 // and wrapping; `current` need not be in the list (then the first or last is taken).
 int StepWeapon(const std::vector<int>& usable, int current, int sign);
 
+// The direction to throw at `speed` from `from` so that the throw comes down on `to` under
+// `gravity` (m/s², positive): the flatter of the two arcs; 45 degrees up when it is out of reach.
+glm::vec3 LobDirection(glm::vec3 from, glm::vec3 to, float speed, float gravity);
+
 // Where the k-th of n dropped pickups lands around the body: (360 div n) degrees apart.
 glm::vec3 LootOffset(int k, int n, float radius = 1.7f);
 

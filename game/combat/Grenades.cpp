@@ -1,6 +1,7 @@
 #include "game/combat/Grenades.h"
 
 #include "engine/core/App.h"
+#include "engine/core/DebugLog.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -106,6 +107,7 @@ void BaseGrenade::DamageInRadius() {
     }
     engine::PhysicsWorld* physics = engine::PhysicsWorld::Get();
     if (!physics || damage <= 0 || damageRadius <= 0) return;
+    const glm::vec3 at = transform().position();
     AreaBlast blast;
     blast.center = transform().position() + glm::vec3(0, 0.15f, 0);  // off the ground it lies on
     blast.radius = damageRadius;
@@ -114,7 +116,9 @@ void BaseGrenade::DamageInRadius() {
     blast.fromWhom = parentViewId;
     blast.maxTargets = maxTargets;
     blast.wallLayers = wallLayers;
-    AreaDamage::Apply(*physics, blast);
+    const int hurt = AreaDamage::Apply(*physics, blast);
+    app().log().Debug("Grenade " + std::string(ToString(type)) + " at " + std::to_string(at.x) + ", " + std::to_string(at.y) +
+                      ", " + std::to_string(at.z) + " hurt " + std::to_string(hurt));
 }
 
 void ArmGrenade::Explode() {

@@ -10,6 +10,7 @@
 #include "engine/core/DebugLog.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/character/CharacterHealth.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/CharacterSync.h"
@@ -522,15 +523,21 @@ void PlayerWeaponManager::OnThrowGrenadeEvent() {
     WeaponsPoolManager* pool = WeaponsPoolManager::instance.get();
     engine::GameObject* pivot = grenadePivot_.get();
     if (!pool || !pivot) return;
-    // Out along the aim, lifted a little so it carries.
-    glm::vec3 dir = transform().forward();
-    if (isMine() && hasBulletTargetPoint) dir = glm::normalize(bulletTargetPoint - pivot->transform().position());
-    dir = glm::normalize(dir + glm::vec3(0, 0.35f, 0));
-    engine::GameObject* g = pool->SpawnGrenade(pivot->transform().position(), engine::Transform::LookRotation(dir), kind);
+    // The owner lobs it onto the aim point; a copy, which does not know the point, lobs it
+    // along the body a little upward.
+    const glm::vec3 from = pivot->transform().position();
+    const float strength = Arsenal::Get().throwStrength;
+    glm::vec3 dir = glm::normalize(transform().forward() + glm::vec3(0, 0.5f, 0));
+    if (isMine() && hasBulletTargetPoint) {
+        const engine::PhysicsWorld* physics = engine::PhysicsWorld::Get();
+        const float g = physics ? -physics->gravity().y : 9.81f;
+        dir = FiringRules::LobDirection(from, bulletTargetPoint, strength, g);
+    }
+    engine::GameObject* g = pool->SpawnGrenade(from, engine::Transform::LookRotation(dir), kind);
     if (!g) return;  // no template: nothing is thrown
     if (auto* grenade = g->GetComponent<BaseGrenade>()) {
         grenade->SetThrower(view_);
-        grenade->Throw(Arsenal::Get().throwStrength);
+        grenade->Throw(strength);
     }
 }
 

@@ -143,3 +143,27 @@ TEST(FiringRules, TracerEndsAboutAtTheHit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Flies the lob with plain ballistics and checks where it comes down.
+TEST(FiringRules, ALobComesDownOnTheAimPoint) {
+    struct Case {
+        glm::vec3 from, to;
+    } cases[] = {{{0, 1.5f, 0}, {0, 1.1f, 4}}, {{0, 1.5f, 0}, {6, 0, 8}}, {{0, 1.5f, 0}, {0, 3, 10}}};
+    for (const Case& c : cases) {
+        const glm::vec3 dir = LobDirection(c.from, c.to, 13, 9.81f);
+        glm::vec3 p = c.from, v = dir * 13.0f;
+        const float flat = glm::length(glm::vec2(c.to.x - c.from.x, c.to.z - c.from.z));
+        while (glm::length(glm::vec2(p.x - c.from.x, p.z - c.from.z)) < flat) {
+            p += v * 0.001f;
+            v.y -= 9.81f * 0.001f;
+        }
+        EXPECT_NEAR(p.y, c.to.y, 0.05f);
+    }
+    // Out of reach: 45 degrees up.
+    const glm::vec3 far = LobDirection({0, 0, 0}, {0, 0, 100}, 13, 9.81f);
+    EXPECT_NEAR(far.y, std::sqrt(0.5f), 1e-4);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/CharacterScenario.h"
+#include "engine/core/App.h"
+#include "engine/core/DebugLog.h"
+#include "game/combat/BaseWeaponScript.h"
+#include "game/combat/PlayerWeaponManager.h"
+#include "game/character/CharacterHealth.h"
+#include "game/character/CharacterScoring.h"
+#include "game/combat/WeaponsSetup.h"
+#include "net/client/NetworkView.h"
+
+using namespace game;
+using namespace scenario;
+
+namespace {
+
+PlayerWeaponManager* Weapons(MatchHarness& h, int viewer, int owner) { return WeaponsOf(SeenBy(h, viewer, owner)); }
+
+// The nick name of client `owner`'s player as client `viewer`'s room knows it.
+std::string NameOf(MatchHarness& h, int viewer, int owner) {
+    std::string name;
+    h.As(viewer, [&] { name = SeenBy(h, viewer, owner)->playerName(); });
+    return name;
+}
+
+void Script(MatchHarness& h, int i, const std::string& text) {
+    std::vector<std::string> errors;
+    ASSERT_TRUE(h.client(i).script().Load(text, errors)) << (errors.empty() ? "" : errors[0]);
+}
+
+// Puts client `who`'s character `offset` from client `anchor`'s, by its owner.
+void PlaceNear(MatchHarness& h, int who, int anchor, glm::vec3 offset) {
+    const glm::vec3 at = Own(h, anchor)->transform().position() + offset;
+    h.As(who, [&] { Own(h, who)->transform().SetPosition(at); });
+}
+
+// A team fight: even clients play for team A, odd ones for team B.
+class Firefight : public ::testing::Test {
+protected:
+    MatchHarness h;
+    void Start(int clients) {
+        ASSERT_TRUE(Gather(h, clients, GameMode::TeamFight));
+        for (int i = 0; i < clients; ++i) ASSERT_EQ(Own(h, i)->team, i % 2 ? TeamID::TeamB : TeamID::TeamA);
+        h.Run(0.5);
+    }
+    void SetHp(int i, uint8_t hp) {
+        h.As(i, [&] { Own(h, i)->view()->Rpc("UpdateHP_R", net::RpcTarget::All, hp, uint8_t(0)); });
+        ASSERT_TRUE(h.StepUntil([&] { return AllSee(h, i, [&](auto& c) { return c.health().playerInfo.hp == hp; }); }));
+    }
+};
+
+TEST_F(Firefight, AKillsBWithRealShotsAndEveryClientAgreesOnHpDeathAndFrag) {
+    Start(3);
+    PlaceNear(h, 1, 0, {0, 0, 6});
+    h.Run(1.0);  // the copies catch up
+    const std::string b = NameOf(h, 0, 1);
+    Script(h, 0, "0 weapon AK\n0 aim " + b + " body\n0.3 press fire\n");
+    const bool died = h.StepUntil([&] { return AllSee(h, 1, [](auto& c) { return !c.IsAlive(); }); }, 30 * 10);
+    ASSERT_TRUE(died) << "shots " << Weapons(h, 0, 0)->shotsSinceSpawn << ", B at " << int(SeenBy(h, 1, 1)->health().playerInfo.hp) << " hp";
+    h.Run(0.5);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(SeenBy(h, i, 1)->health().playerInfo.hp, 0) << "client " << i;
+        EXPECT_EQ(SeenBy(h, i, 0)->scoring().fragsCount, 1) << "client " << i;
+        EXPECT_EQ(Weapons(h, i, 0)->currentWeapon()->id(), "AK") << "client " << i;
+    }
+    // Real shots: the shooter's magazine ran down; the copies keep theirs full.
+    BaseWeaponScript* gun = Weapons(h, 0, 0)->currentWeapon();
+    EXPECT_GT(Weapons(h, 0, 0)->shotsSinceSpawn, 5);
+    EXPECT_TRUE(gun->ammo < gun->MAX_AMMO || gun->isReloading);
+    EXPECT_EQ(Weapons(h, 1, 0)->currentWeapon()->ammo, Weapons(h, 1, 0)->currentWeapon()->MAX_AMMO);
+}
+
+TEST_F(Firefight, AGrenadeThatKillsTwoPlayersCreditsBoth) {
+    Start(4);
+    PlaceNear(h, 1, 0, {0, 0, 4});
+    PlaceNear(h, 3, 0, {0.8f, 0, 4});
+    SetHp(1, 40);
+    SetHp(3, 40);
+    h.Run(1.0);
+    std::vector<int> killed(4, 0);
+    for (int i = 0; i < 4; ++i)
+        h.As(i, [&, i] { GameController::PlayerKilled->Subscribe([&killed, i](engine::Ref<MatchPlayer>) { ++killed[i]; }); });
+    const std::string b = NameOf(h, 0, 1);
+    Script(h, 0, "0 aim " + b + " body\n0.2 grenade\n");
+    const bool died = h.StepUntil([&] {
+        return AllSee(h, 1, [](auto& c) { return !c.IsAlive(); }) && AllSee(h, 3, [](auto& c) { return !c.IsAlive(); });
+    }, 30 * 8);
+    if (!died)
+        for (auto& line : h.client(0).app().log().lines())
+            if (line.rfind("Grenade", 0) == 0) ADD_FAILURE() << line;
+    ASSERT_TRUE(died) << "grenades left " << Weapons(h, 0, 0)->grenadesCount << ", hp " << int(Own(h, 1)->health().playerInfo.hp)
+                      << " and " << int(Own(h, 3)->health().playerInfo.hp);
+    h.Run(0.5);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(SeenBy(h, i, 0)->scoring().fragsCount, 2) << "client " << i;
+        EXPECT_EQ(killed[size_t(i)], 2) << "client " << i;
+    }
+    EXPECT_EQ(Weapons(h, 0, 0)->grenadesCount, Weapons(h, 0, 0)->MAX_GRENADES - 1);
+}
+
+TEST_F(Firefight, AForgedDamageCallAboveTheCapIsDropped) {
+    Start(2);
+    float cap = 0;
+    h.As(1, [&] { cap = CharacterHealth::maxDamagePerCall.get(); });
+    ASSERT_GT(cap, 100);
+    ASSERT_LT(cap, 1000);
+    h.As(0, [&] {
+        net::NetworkView* victim = SeenBy(h, 0, 1)->view();
+        victim->Rpc("DamageRPC", net::RpcRecipient::Player(victim->ownerActor()), int16_t(cap + 1), Own(h, 0)->viewId());
+    });
+    h.Run(1.0);
+    EXPECT_TRUE(AllSee(h, 1, [](auto& c) { return c.health().playerInfo.hp == 100 && c.IsAlive(); }));
+    EXPECT_TRUE(h.client(1).app().log().Contains("above the most any weapon deals"));
+    // At the cap it goes through.
+    h.As(0, [&] {
+        net::NetworkView* victim = SeenBy(h, 0, 1)->view();
+        victim->Rpc("DamageRPC", net::RpcRecipient::Player(victim->ownerActor()), int16_t(cap), Own(h, 0)->viewId());
+    });
+    EXPECT_TRUE(h.StepUntil([&] { return AllSee(h, 1, [](auto& c) { return !c.IsAlive(); }); }));
+}
+
+TEST_F(Firefight, ALateJoinerSeesEveryonesCurrentGun) {
+    Start(2);
+    Script(h, 0, "0 weapon RPG\n");
+    Script(h, 1, "0 weapon Shotgun\n");
+    ASSERT_TRUE(h.StepUntil([&] {
+        return Weapons(h, 1, 0)->currentWeapon()->id() == "RPG" && Weapons(h, 0, 1)->currentWeapon()->id() == "Shotgun";
+    }));
+    h.AddClient();
+    ASSERT_TRUE(h.QuickMatch(2, GameMode::TeamFight));
+    ASSERT_TRUE(h.StepUntil([&] { return SeenBy(h, 2, 0) && SeenBy(h, 2, 1); }));
+    ASSERT_TRUE(h.StepUntil([&] {
+        auto* a = Weapons(h, 2, 0);
+        auto* b = Weapons(h, 2, 1);
+        return a && b && a->currentWeapon() && b->currentWeapon() && a->currentWeapon()->id() == "RPG" &&
+               b->currentWeapon()->id() == "Shotgun";
+    }));
+    // The copies never write the index; their own guns are the same objects after a switch back.
+    BaseWeaponScript* rpg = Weapons(h, 1, 0)->currentWeapon();
+    Script(h, 0, "0 weapon Pistol\n0.5 weapon RPG\n");
+    h.Run(1.5);
+    EXPECT_EQ(Weapons(h, 1, 0)->currentWeapon(), rpg);
+}
+
+}  // namespace
