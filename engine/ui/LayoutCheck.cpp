@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <tuple>
+#include <typeinfo>
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -47,7 +48,9 @@ bool IsAncestor(const UIElement* up, const UIElement* e) {
 bool IsWidget(const UIElement& e) {
     if (auto* label = dynamic_cast<const Label*>(&e)) return !label->text.empty();
     if (auto* panel = dynamic_cast<const Panel*>(&e)) return panel->hasBackground();
-    return dynamic_cast<const Image*>(&e) || dynamic_cast<const Selectable*>(&e) || dynamic_cast<const ScrollList*>(&e);
+    // A bare Selectable is an input area (a look area under the HUD): nothing is drawn.
+    if (auto* s = dynamic_cast<const Selectable*>(&e)) return typeid(*s) != typeid(Selectable);
+    return dynamic_cast<const Image*>(&e) || dynamic_cast<const ScrollList*>(&e);
 }
 
 // Holders whose box their children are drawn on: a child must stay inside.

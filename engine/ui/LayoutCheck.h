@@ -25,8 +25,8 @@ struct LayoutFault {
 const char* ToString(LayoutFault::Kind kind);
 
 // Checks every shown element under `top` (a screen or the whole canvas). Widgets are the
-// drawn things: texts with something to show, pictures, controls, lists and panels with a
-// background. Nested widgets (a caption on its button) may overlap; a widget under an
+// drawn things: texts with something to show, pictures, controls (a bare Selectable is an
+// undrawn input area, not one), lists and panels with a background. Nested widgets (a caption on its button) may overlap; a widget under an
 // opaque window drawn after it is covered, not overlapped; `UIElement::mayOverlap` opts
 // an element out of the overlap rule. Rows of a list count as far as the list shows them.
 std::vector<LayoutFault> CheckLayout(const UIElement& top);

@@ -62,6 +62,7 @@ void AddMatchInput(engine::App& app) {
     for (const auto& [id, key] : captions)
         if (auto* button = hud.Find<engine::Button>(id)) MenuWidgets::Localize(*input, button->label(), key);
     if (auto* caption = hud.Find<engine::Label>("autoshoot_caption")) MenuWidgets::Localize(*input, *caption, "autoshoot");
+    if (auto* tip = hud.Find<engine::Label>("autoshoot_tip_text")) MenuWidgets::Localize(*input, *tip, "autoshoot_tip");
 }
 
 void RegisterStick(GameClient& client) {

@@ -8,9 +8,11 @@
 #include "game/client/ClientParts.h"
 #include "game/client/GameClient.h"
 #include "game/character/CharacterMotor.h"
+#include "game/input/InputHudPanel.h"
 #include "game/input/KeyBindings.h"
 #include "game/match/GameController.h"
 #include "game/ui/LeaveMatchWindow.h"
+#include "game/util/PlayerOptions.h"
 #include "game/character/Characters.h"
 
 namespace game {
@@ -22,6 +24,8 @@ void InstallKeysPart(GameClient& client) {
         engine::App::Scope scope(c->app());
         engine::Input& input = engine::Input::Get();
         GameController* gc = GameController::instance.get();
+        // The desktop's mouse and keys do what the touch buttons do: they wait for a touch.
+        *InputHudPanel::hideUntilTouch = window && !PlayerOptions::TouchControls();
         LeaveMatchWindow* leave = LeaveMatchWindow::instance.get();
         // The leave key asks first: a small window, Yes to leave, No or the key again to stay.
         if (gc && leave && input.GetKeyDown(KeyBindings::Key(KeyBindings::Action::Leave))) leave->Toggle();

@@ -2,7 +2,9 @@
 
 #include "engine/core/App.h"
 #include "engine/ui/Button.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UIRoot.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Toggle.h"
@@ -56,6 +58,19 @@ void InputHudPanel::Awake() {
     auto* caption = autoshoot->Add<engine::Label>("autoshoot_caption", "Auto");
     caption->layout = engine::UILayout::Fill(58, 0, 0, 0);
     caption->alignment = engine::TextAlignment::MiddleLeft;
+    auto* tip = hud.Add<engine::Panel>("autoshoot_tip");
+    tip->layout = engine::UILayout::At({1, 0}, {-80, 100}, {360, 76});
+    tip->color = {0.08f, 0.09f, 0.12f, 1};
+    tip->SetVisible(false);
+    auto* tipText = tip->Add<engine::Label>("autoshoot_tip_text",
+                                            "Auto-shoot: fires by itself while the crosshair is on an enemy");
+    tipText->layout = engine::UILayout::Fill(10, 6, 10, 6);
+    tipText->fontSize = 20;
+    tipText->fit.wrap = true;
+    autoshoot_ = autoshoot;
+    autoshootTip_ = tip;
+    for (engine::UIElement* e : std::initializer_list<engine::UIElement*>{base, fire, jump, reload, medicine, autoshoot})
+        touchOnly_.emplace_back(e);
     auto* respawn = hud.Add<engine::Button>("respawn", "Continue");
     respawn->layout = engine::UILayout::At({0.5f, 0.5f}, {0, 120}, {300, 80});
     respawn->SetVisible(false);
@@ -93,6 +108,16 @@ void InputHudPanel::Update() {
     GameController* gc = GameController::instance.get();
     CharacterMotor* self = gc ? OurCharacter(gc) : nullptr;
     if (engine::Panel* hud = hud_.get()) hud->SetVisible(self != nullptr);
+    engine::Input& input = engine::Input::Get();
+    touched_ = touched_ || input.touchCount() > 0;
+    const bool touchButtons = !*hideUntilTouch || touched_;
+    for (const auto& e : touchOnly_)
+        if (engine::UIElement* element = e.get()) element->SetVisible(touchButtons);
+    if (engine::UIElement* tip = autoshootTip_.get()) {
+        engine::UIElement* toggle = autoshoot_.get();
+        const glm::vec2 at = engine::UIRoot::Get().ToCanvas(input.mousePosition());
+        tip->SetVisible(toggle && toggle->IsVisibleInHierarchy() && !input.pointerLocked() && toggle->rect().Contains(at));
+    }
     engine::Button* respawn = respawn_.get();
     if (!respawn) return;
     const bool battleRoyale = IsBattleRoyale(*CurrentGameMode);

@@ -1,10 +1,14 @@
 #pragma once
+#include <vector>
+
+#include "engine/core/AppLocal.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
 class Button;
 class Panel;
+class UIElement;
 }  // namespace engine
 
 namespace game {
@@ -16,9 +20,15 @@ namespace game {
 // local character exists, so it never lies over the team panel. Until the killer window
 // exists it also carries that window's "respawn" button: shown while the local character
 // is dead, usable 3 seconds after the death, never in battle royale.
+//
+// On the desktop the mouse and keys do all of it: with `hideUntilTouch` set (the windowed
+// client, unless the player asked for the touch buttons) the buttons and the stick stay
+// hidden until a finger touches the screen. The auto-shoot switch has a caption and, while
+// the mouse is over it, a tip saying what it does.
 class InputHudPanel : public engine::Component {
 public:
     static constexpr double kRespawnDelaySeconds = 3;
+    static inline engine::AppLocal<bool> hideUntilTouch;
 
     void Awake() override;
     void Update() override;
@@ -26,6 +36,9 @@ public:
 private:
     engine::Ref<engine::Panel> hud_;
     engine::Ref<engine::Button> respawn_;
+    std::vector<engine::Ref<engine::UIElement>> touchOnly_;  // hidden on the desktop until a touch
+    engine::Ref<engine::UIElement> autoshoot_, autoshootTip_;
+    bool touched_ = false;
     double diedAt_ = -1;
 };
 

@@ -4,6 +4,7 @@
 
 #include "tests/game/ui/ScreensFixture.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "game/ui/MainMenuScreen.h"
@@ -129,6 +130,20 @@ TEST_P(ScreenWalk, EveryScreenIsTranslatedAndLaidOutClean) {
         h.Step();
         Check(i, std::string("game creation, ") + mode);
     }
+
+    // A match: its HUD over the map, then the window that asks before leaving.
+    ASSERT_TRUE(Tap(i, "back"));
+    ASSERT_TRUE(Tap(i, "back"));
+    h.Step();
+    ASSERT_TRUE(h.QuickMatch(i, GameMode::TeamFight));
+    ASSERT_TRUE(h.StepUntil([&] { return Shown(i, "fire"); }));
+    Check(i, "match");
+    h.As(i, [&] { engine::Input::Get().SetKey(engine::KeyCode::Escape, true); });
+    h.Step();
+    h.As(i, [&] { engine::Input::Get().SetKey(engine::KeyCode::Escape, false); });
+    h.Step(2);
+    ASSERT_TRUE(Shown(i, "leave_match_window"));
+    Check(i, "match, leave window");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenWalk, testing::Values("en", "ru"),
