@@ -33,6 +33,7 @@
 #include "game/services/NetworkManager.h"
 #include "game/services/ServicesAddress.h"
 #include "game/services/VideoAdsController.h"
+#include "game/ui/AdsWidget.h"
 #include "game/ui/GooglePlayServicesMenuWidget.h"
 #include "game/ui/MenuWidgets.h"
 #include "game/ui/NewGameBanner.h"
@@ -97,6 +98,7 @@ void BuildMenuServices(engine::App& app) {
     // The menu's widgets listen for the document before the loader raises it.
     world.Create("ReviewGameWidget")->AddComponent<ReviewGameWidget>();
     world.Create("NewGameBanner")->AddComponent<NewGameBanner>()->applicationId = ApplicationId();
+    world.Create("AdsWidget")->AddComponent<AdsWidget>()->applicationId = ApplicationId();
     world.Create("NoInternetAlert")->AddComponent<NoInternetAlert>();
     // The game service's buttons belong to the main menu: they go with its screen.
     ScreenManager* screens = ScreenManager::instance.get();

@@ -9,6 +9,7 @@
 #include "engine/core/App.h"
 #include "engine/core/SceneManager.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIRoot.h"
 #include "game/match/MultiplayerController.h"
@@ -102,6 +103,41 @@ TEST_F(MenuServicesTest, BannerShowsItsDownloadedPictureUntilTriedOrHidden) {
     EXPECT_FALSE(Shown(i, "new_game_banner")) << "a tried game is not advertised again";
     EXPECT_EQ(h.client(i).app().store().GetInt("HasTriedcom.example.new"), 1);
 
+    http.stop();
+    worker.join();
+}
+
+TEST_F(MenuServicesTest, OtherGamesListSkipsOurOwnAndThoseWithoutAStorePage) {
+    httplib::Server http;
+    const int port = http.bind_to_any_port("127.0.0.1");
+    http.Get("/config.json", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"doc({"isAdsActive": true, "Apps": [
+            {"Name": "Arena", "Id": "com.arena.shooter", "UrlAndroid": "https://example.org/arena"},
+            {"Name": "iPhone only", "Id": "com.example.ios", "UrlAndroid": "", "UrlIOS": "https://example.org/ios"},
+            {"Name": "Racer", "Id": "com.example.racer", "UrlAndroid": "https://example.org/racer"},
+            {"Name": "Trap", "Id": "com.example.trap", "UrlAndroid": "javascript:alert(1)"}]})doc",
+                        "application/json");
+    });
+    std::thread worker([&] { http.listen_after_bind(); });
+    while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ClientOptions options;
+    options.services = "http://127.0.0.1:" + std::to_string(port);
+    const int i = AddClient(options);
+    ASSERT_TRUE(h.StepUntil([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return Shown(i, "other_games");
+    }, 2000));
+    std::vector<std::string> opened;
+    h.As(i, [&] { LinkOpener::Get().open = [&](const std::string& url) { return opened.push_back(url), true; }; });
+    EXPECT_EQ(Find<engine::Button>(i, "other_game_0")->text(), "Racer");
+    ASSERT_TRUE(Tap(i, "other_game_0"));
+    ASSERT_TRUE(Tap(i, "other_game_1"));  // the document's javascript: address is refused
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/racer"});
+    EXPECT_EQ(Find<engine::Button>(i, "other_game_2"), nullptr);
+
+    ASSERT_TRUE(Tap(i, "other_games_close"));
+    RestartMenu(i);
+    EXPECT_FALSE(Shown(i, "other_games")) << "closed for the rest of the run";
     http.stop();
     worker.join();
 }
