@@ -72,8 +72,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(8, 4096));
     app.add_option("--send-times", sendTimes,
                    "random: each client at its own random phase, as players are; spread: by client "
-                   "index, so roommates send within a few ms of each other")
-        ->check(CLI::IsMember({"random", "spread"}));
+                   "index, so roommates send within a few ms of each other; aligned: each client "
+                   "sends just before its room's announced send point")
+        ->check(CLI::IsMember({"random", "spread", "aligned"}));
     app.add_option("--threads", threads, "threads streaming the clients (big runs: the loop must stay short)")
         ->check(CLI::Range(1, 64));
     app.add_option("--connect-seconds", connectSeconds, "time allowed for every client to connect")
@@ -141,10 +142,15 @@ int main(int argc, char** argv) {
     const double start = Now() + 0.01;
     std::mt19937_64 rng(static_cast<uint64_t>(getpid()));
     std::uniform_real_distribution<double> phase(0, interval);
+    const bool aligned = sendTimes == "aligned";
     for (size_t i = 0; i < clients.size(); ++i) {
-        nextSend[i] = sendTimes == "spread"
-                          ? start + interval * static_cast<double>(i) / static_cast<double>(clients.size())
-                          : start + phase(rng);
+        if (aligned) {
+            nextSend[i] = clients[i]->session().NextStreamSendTime(start, interval);
+        } else {
+            nextSend[i] = sendTimes == "spread"
+                              ? start + interval * static_cast<double>(i) / static_cast<double>(clients.size())
+                              : start + phase(rng);
+        }
     }
     // What the server sent is what the clients' UDP hosts took in, ENet's headers included.
     auto udpIn = [](LoadClient& c) -> uint64_t {
@@ -163,8 +169,12 @@ int main(int argc, char** argv) {
             for (size_t i = from; i < to; ++i) {
                 if (now < nextSend[i]) continue;
                 clients[i]->SendSample(payloadBytes);
-                nextSend[i] += interval;
-                if (nextSend[i] < now) nextSend[i] = now + interval;  // fell behind: no burst
+                if (aligned) {
+                    nextSend[i] = clients[i]->session().NextStreamSendTime(now + interval / 2, interval);
+                } else {
+                    nextSend[i] += interval;
+                    if (nextSend[i] < now) nextSend[i] = now + interval;  // fell behind: no burst
+                }
                 clients[i]->session().Flush();
             }
             std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -87,6 +87,14 @@ public:
     const std::string& serverVersion() const { return serverVersion_; }
     const std::string& gameVersion() const { return config_.gameVersion; }
 
+    // The room's stream schedule, once the server told it (in a room).
+    const std::optional<StreamSchedule>& streamSchedule() const { return streamSchedule_; }
+    // For a client that sends a sample every `intervalSeconds`: the local time, at or after
+    // `localSeconds`, to send the next one so that it lands in the room's batch with its
+    // roommates' (just before one of the room's send points). Without a schedule or a
+    // synced clock: `localSeconds`.
+    double NextStreamSendTime(double localSeconds, double intervalSeconds) const;
+
     double LocalTime() const;
     double ServerTime() const { return clock_.ServerTime(LocalTime()); }
     double roundTripSeconds() const { return clock_.roundTripSeconds(); }
@@ -138,6 +146,7 @@ private:
     bool inRoom_ = false;
     bool joining_ = false;
     RoomState room_;
+    std::optional<StreamSchedule> streamSchedule_;
 
     int pingsSent_ = 0;
     double nextPingSeconds_ = 0;

@@ -1,5 +1,8 @@
 // What the server sent: datagrams taken apart, each message checked, then the session's
 // state updated and the listener told.
+#include <algorithm>
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "net/client/ClientSession.h"
@@ -84,6 +87,25 @@ void ClientSession::ClearRoom() {
     inRoom_ = false;
     joining_ = false;
     room_ = RoomState{};
+    streamSchedule_.reset();
+}
+
+double ClientSession::NextStreamSendTime(double localSeconds, double intervalSeconds) const {
+    if (!streamSchedule_ || !clock_.synced() || intervalSeconds <= 0) return localSeconds;
+    const StreamSchedule& s = *streamSchedule_;
+    // The room's points come every cycle; a slower sender uses every n-th, a faster one
+    // splits the cycle, all on the same server-time grid so roommates pick the same points.
+    double period = s.cycleSeconds;
+    if (intervalSeconds >= s.cycleSeconds) {
+        period = std::round(intervalSeconds / s.cycleSeconds) * s.cycleSeconds;
+    } else {
+        period = std::max(s.flushSeconds, s.cycleSeconds / std::round(s.cycleSeconds / intervalSeconds));
+    }
+    const double lead = s.flushSeconds / 2;  // arrive in the flush window before the point
+    const double server = clock_.ServerTime(localSeconds);
+    const double k = std::ceil((server - s.phaseSeconds + lead) / period);
+    const double point = s.phaseSeconds + k * period - lead;
+    return localSeconds + (point - server);
 }
 
 void ClientSession::HandleMessage(const FramedMessage& message) {
@@ -135,6 +157,11 @@ void ClientSession::HandleMessage(const FramedMessage& message) {
         case MsgKind::JoinedRoom: {
             JoinedRoom m;
             if (Decode(body, m)) HandleJoinedRoom(m);
+            break;
+        }
+        case MsgKind::StreamSchedule: {
+            StreamSchedule m;
+            if (Decode(body, m) && inRoom_) streamSchedule_ = m;
             break;
         }
         case MsgKind::LeftRoom: {

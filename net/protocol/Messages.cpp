@@ -143,6 +143,20 @@ bool LobbyRoomList::Read(ByteReader& r) {
     return ReadList(r, rooms, "room list");
 }
 
+void StreamSchedule::Write(ByteWriter& w) const {
+    w.WriteF64(flushSeconds);
+    w.WriteF64(cycleSeconds);
+    w.WriteF64(phaseSeconds);
+}
+bool StreamSchedule::Read(ByteReader& r) {
+    if (!r.ReadF64(flushSeconds, "flush") || !r.ReadF64(cycleSeconds, "cycle") || !r.ReadF64(phaseSeconds, "phase")) {
+        return false;
+    }
+    const bool sane = flushSeconds > 0 && flushSeconds < 1 && cycleSeconds >= flushSeconds && cycleSeconds < 10 &&
+                      phaseSeconds >= 0 && phaseSeconds < cycleSeconds;
+    return sane || r.Fail(DecodeError::BadValue, "stream schedule");
+}
+
 void LobbyRoomUpdate::Write(ByteWriter& w) const { room.Write(w); }
 bool LobbyRoomUpdate::Read(ByteReader& r) { return room.Read(r); }
 

@@ -101,6 +101,17 @@ struct LobbyRoomList {
 };
 
 // One room changed, appeared, or went away (maxPlayers 0) while the client is in the lobby.
+// When the server sends this room's stream batches: every flushSeconds on a grid of server
+// time (multiples of flushSeconds), and this room's own send point at phaseSeconds + k ×
+// cycleSeconds. Members that send their samples just before the room's point have them
+// batched together, one datagram per receiver for all of them.
+struct StreamSchedule {
+    NET_MESSAGE(StreamSchedule, "stream schedule");
+    double flushSeconds = 0;
+    double cycleSeconds = 0;
+    double phaseSeconds = 0;  // in [0, cycleSeconds)
+};
+
 struct LobbyRoomUpdate {
     NET_MESSAGE(LobbyRoomUpdate, "lobby room update");
     RoomInfo room;

@@ -52,6 +52,7 @@ enum class MsgKind : uint8_t {
     OwnershipRequested = 82,
     OwnerChanged = 83,
     StreamBatch = 84,  // unframed: its body is the rest of the datagram
+    StreamSchedule = 85,
 };
 
 inline constexpr uint8_t kFirstServerKind = 64;

@@ -82,7 +82,7 @@ bool IsClientKind(uint8_t kind) {
 
 bool IsServerKind(uint8_t kind) {
     return kind >= static_cast<uint8_t>(MsgKind::Welcome) &&
-           kind <= static_cast<uint8_t>(MsgKind::StreamBatch);
+           kind <= static_cast<uint8_t>(MsgKind::StreamSchedule);
 }
 
 const char* MsgKindName(MsgKind kind) {
@@ -126,6 +126,7 @@ const char* MsgKindName(MsgKind kind) {
         case MsgKind::OwnershipRequested: return "OwnershipRequested";
         case MsgKind::OwnerChanged: return "OwnerChanged";
         case MsgKind::StreamBatch: return "StreamBatch";
+        case MsgKind::StreamSchedule: return "StreamSchedule";
     }
     return "unknown";
 }

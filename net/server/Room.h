@@ -36,6 +36,7 @@ public:
     Table props;
     std::vector<std::string> lobbyKeys;
     bool listedInLobby = false;  // what the lobby was last told: shown, or gone
+    double streamPhaseSeconds = 0;  // this room's send point in the stream cycle
 
     RoomObjects objects;
     RoomCache cache;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "net/server/LogText.h"
 #include "net/server/RoomServerImpl.h"
@@ -9,6 +10,9 @@
 namespace net {
 
 namespace {
+
+// The first multiple of `step` after `t`.
+double NextOnGrid(double t, double step) { return (std::floor(t / step) + 1) * step; }
 
 std::function<double()> SteadyClock() {
     const auto start = std::chrono::steady_clock::now();
@@ -46,7 +50,7 @@ RoomServerImpl::RoomServerImpl(ServerTransport& transport, RoomServerConfig conf
       log_(std::move(logger)),
       refusalLog_(config_.refusalLogLinesPerSecond, config_.refusalLogLinesPerSecond, 0) {
     now_ = config_.clock();
-    lastStreamFlush_ = now_;
+    nextStreamFlush_ = NextOnGrid(now_, config_.streamFlushSeconds);
     lastSample_.at = now_;
 }
 
@@ -71,7 +75,7 @@ void RoomServerImpl::Tick(double now) {
 }
 
 double RoomServerImpl::SecondsToNextFlush() const {
-    return std::max(0.0, lastStreamFlush_ + config_.streamFlushSeconds - config_.clock());
+    return std::max(0.0, nextStreamFlush_ - config_.clock());
 }
 
 void RoomServerImpl::OnConnected(PeerId id) {
@@ -267,12 +271,10 @@ void RoomServerImpl::CheckHelloTimeouts() {
 }
 
 void RoomServerImpl::FlushAll() {
-    const bool streams = now_ - lastStreamFlush_ >= config_.streamFlushSeconds;
-    if (streams) {
-        // On the flush grid, so a slightly late tick does not push every later flush back.
-        lastStreamFlush_ += config_.streamFlushSeconds;
-        if (now_ - lastStreamFlush_ >= config_.streamFlushSeconds) lastStreamFlush_ = now_;
-    }
+    // On a fixed grid of server time, so a late tick pushes no later flush back and the
+    // send points rooms announce stay true.
+    const bool streams = now_ >= nextStreamFlush_;
+    if (streams) nextStreamFlush_ = NextOnGrid(now_, config_.streamFlushSeconds);
     const ClientLimits& lim = config_.clientLimits;
     std::vector<std::pair<PeerId, size_t>> backlogged;
     for (auto& [id, peer] : peers_) {

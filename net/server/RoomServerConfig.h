@@ -79,6 +79,10 @@ struct RoomServerConfig {
     // lines per second for the whole server (the rest are counted in the next line).
     double refusalLogLinesPerSecond = 20;
     double streamFlushSeconds = 0.005;  // batches stream samples per peer over this long
+    // Rooms take turns in a cycle of this long: each gets its own send point on the flush
+    // grid, announced to its members (StreamSchedule), so rooms whose members follow it do
+    // not all send in the same flush.
+    double streamCycleSeconds = 0.05;
     double helloTimeoutSeconds = 10;    // a connection must say hello within this
     std::function<double()> clock;      // seconds; empty: a monotonic wall clock
 };

@@ -121,7 +121,7 @@ private:
     RoomServerConfig config_;
     std::shared_ptr<spdlog::logger> log_;
     double now_ = 0;
-    double lastStreamFlush_ = 0;
+    double nextStreamFlush_ = 0;  // on the grid of multiples of streamFlushSeconds
     std::unordered_map<PeerId, Peer> peers_;
     std::map<std::string, std::unique_ptr<Room>> rooms_;
     uint64_t roomsCreated_ = 0;

@@ -154,6 +154,9 @@ void RoomServerImpl::OnCreateRoom(Peer& peer, CreateRoom& m) {
     room->password = std::move(m.password);
     room->props = std::move(props);
     room->lobbyKeys = std::move(m.lobbyKeys);
+    const double flush = config_.streamFlushSeconds;
+    const auto slots = static_cast<uint64_t>(std::max(1.0, std::floor(config_.streamCycleSeconds / flush)));
+    room->streamPhaseSeconds = static_cast<double>(room->createdOrder() % slots) * flush;
     Room& ref = *room;
     rooms_.emplace(ref.name(), std::move(room));
     log_->info("room created {}", LogText(ref.name()));
@@ -250,6 +253,11 @@ void RoomServerImpl::EnterRoom(Peer& peer, Room& room, bool created) {
     j.selfActor = actor;
     j.masterActor = room.master();
     Send(peer, j);
+    StreamSchedule schedule;
+    schedule.flushSeconds = config_.streamFlushSeconds;
+    schedule.cycleSeconds = std::max(config_.streamCycleSeconds, config_.streamFlushSeconds);
+    schedule.phaseSeconds = room.streamPhaseSeconds;
+    Send(peer, schedule);
 
     // Scene views that someone took over, then the spawns and buffered calls in order.
     for (const auto& [viewId, owner] : room.objects.sceneOwners()) {

@@ -61,7 +61,7 @@ void FuzzDatagram(std::span<const uint8_t> data, DatagramReader::Direction direc
             DecodeOneOf<Welcome, Goodbye, Pong, LobbyRoomList, LobbyRoomUpdate, JoinedRoom, LeftRoom,
                         OperationFailed, PlayerEntered, PlayerLeft, MasterChanged, NickChanged,
                         RoomSettingsChanged, RoomPropsChanged, RemoteCall, RoomEvent, Spawned,
-                        Destroyed, OwnershipRequested, OwnerChanged>(f);
+                        Destroyed, OwnershipRequested, OwnerChanged, StreamSchedule>(f);
         }
     }
 }

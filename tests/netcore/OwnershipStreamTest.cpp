@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "netcore/ServiceFixture.h"
 
 namespace net::test {
@@ -169,6 +171,36 @@ TEST_F(Ownership, SamplesOfOneFlushShareADatagram) {
     EXPECT_EQ(a.Count<StreamItem>(), 3u);
     // 1 kind byte, then per sample a 2-byte view id and a 1-byte length.
     EXPECT_EQ(a.streamDatagrams[0].size(), 1u + 3 * (3u + 20u));
+}
+
+TEST_F(Ownership, RoomsAnnounceTheirOwnSendPointsOnTheFlushGrid) {
+    TestClient& d = AddClient("d");
+    Join(d, "r");
+    TestClient& e = AddClient("e");
+    Create(e, "second");
+    ASSERT_NE(d.Last<StreamSchedule>(), nullptr);
+    ASSERT_NE(e.Last<StreamSchedule>(), nullptr);
+    const StreamSchedule first = *d.Last<StreamSchedule>();
+    EXPECT_EQ(first.flushSeconds, config.streamFlushSeconds);
+    EXPECT_EQ(first.cycleSeconds, config.streamCycleSeconds);
+    EXPECT_EQ(first.phaseSeconds, 0.0);
+    EXPECT_EQ(e.Last<StreamSchedule>()->phaseSeconds, config.streamFlushSeconds) << "the next room, the next slot";
+
+    // Roommates who send half a flush before the room's point share one batch per receiver.
+    Spawn own;
+    own.templateName = "Player";
+    own.viewIds = {3001};
+    c.Send(own);
+    Settle();
+    const double point = (std::floor(network.Now() / first.cycleSeconds) + 2) * first.cycleSeconds;
+    while (network.Now() < point - first.flushSeconds / 2) Step(0.0005);
+    a.Clear();
+    a.streamDatagrams.clear();
+    b.Send(StreamSample{2001, 7, Bytes(20, 1)}, Channel::Unreliable);
+    c.Send(StreamSample{3001, 7, Bytes(20, 3)}, Channel::Unreliable);
+    while (network.Now() < point + 0.001) Step(0.0005);
+    EXPECT_EQ(a.streamDatagrams.size(), 1u);
+    EXPECT_EQ(a.Count<StreamItem>(), 2u);
 }
 
 }  // namespace

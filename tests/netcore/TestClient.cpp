@@ -71,7 +71,7 @@ void TestClient::Decode(const std::vector<uint8_t>& datagram) {
             DecodeAny<Welcome, Goodbye, Pong, LobbyRoomList, LobbyRoomUpdate, JoinedRoom, LeftRoom,
                       OperationFailed, PlayerEntered, PlayerLeft, MasterChanged, NickChanged,
                       RoomSettingsChanged, RoomPropsChanged, RemoteCall, RoomEvent, Spawned,
-                      Destroyed, OwnershipRequested, OwnerChanged>(f, inbox, decodeError);
+                      Destroyed, OwnershipRequested, OwnerChanged, StreamSchedule>(f, inbox, decodeError);
         if (!known) decodeError = "unhandled kind";
         if (f.kind == MsgKind::JoinedRoom && !inbox.empty()) {
             if (auto* j = std::get_if<JoinedRoom>(&inbox.back())) joined = std::make_unique<JoinedRoom>(*j);

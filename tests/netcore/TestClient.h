@@ -19,7 +19,7 @@ using ServerMessage =
     std::variant<Welcome, Goodbye, Pong, LobbyRoomList, LobbyRoomUpdate, JoinedRoom, LeftRoom,
                  OperationFailed, PlayerEntered, PlayerLeft, MasterChanged, NickChanged,
                  RoomSettingsChanged, RoomPropsChanged, RemoteCall, RoomEvent, Spawned, Destroyed,
-                 OwnershipRequested, OwnerChanged, StreamItem>;
+                 OwnershipRequested, OwnerChanged, StreamSchedule, StreamItem>;
 
 // A bare protocol client for the server tests: sends messages as given and keeps every
 // decoded server message in arrival order. A decode failure is a test failure (decodeError).

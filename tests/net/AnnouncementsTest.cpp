@@ -1,5 +1,6 @@
-// The room list arrives in chunks; the session shows it whole, once, with the changes that
-// came in between applied.
+// What the server announces and the session puts together: the room list, which arrives in
+// chunks and is shown whole, once, with the changes that came in between applied; and the
+// room's stream schedule, which tells a sender when to send.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -110,6 +111,49 @@ TEST(LobbyList, ChunksAreAssembledAndShownOnceWhole) {
     EXPECT_EQ(session.lobbyRooms().size(), 1u);
     EXPECT_EQ(counts.joined, 1);
     EXPECT_EQ(counts.changed, 2);
+}
+
+TEST(StreamSchedule, SendTimesLandJustBeforeTheRoomsPoint) {
+    std::deque<std::vector<uint8_t>> inbox;
+    double local = 0;
+    net::ClientSessionConfig config;
+    config.transportFactory = [&] { return std::make_unique<QueuedTransport>(inbox); };
+    config.clock = [&] { return local; };
+    net::ClientSession session(config);
+    session.Connect();
+    inbox.push_back(net::EncodeDatagram(net::Welcome{.connectionId = 1, .serverTime = 100}));
+    inbox.push_back(net::EncodeDatagram(net::Pong{.clientTime = 0, .serverTime = 100}));
+    net::JoinedRoom joined;
+    joined.name = "r";
+    joined.selfActor = 1;
+    joined.masterActor = 1;
+    inbox.push_back(net::EncodeDatagram(joined));
+    session.Service();
+    EXPECT_EQ(session.NextStreamSendTime(0.0, 0.1), 0.0) << "no schedule yet: send now";
+
+    inbox.push_back(net::EncodeDatagram(net::StreamSchedule{0.005, 0.05, 0.02}));
+    session.Service();
+    ASSERT_TRUE(session.streamSchedule().has_value());
+    // Server time is local + 100; the room's points are at 0.02 + k x 0.05, and a sample
+    // goes half a flush before one.
+    struct Case {
+        double local, interval, expected;
+    };
+    const Case cases[] = {
+        {0.0, 0.1, 0.0175},     // 10 Hz: every other point, on the same grid as roommates
+        {0.0, 0.05, 0.0175},    // 20 Hz: every point
+        {0.018, 0.05, 0.0675},  // just missed one: the next
+        {0.0, 0.025, 0.0175},   // 40 Hz: half cycles
+        {0.02, 0.025, 0.0425},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(session.NextStreamSendTime(c.local, c.interval), c.expected, 1e-9)
+            << c.local << " every " << c.interval;
+    }
+    // Leaving the room forgets it.
+    inbox.push_back(net::EncodeDatagram(net::LeftRoom{}));
+    session.Service();
+    EXPECT_FALSE(session.streamSchedule().has_value());
 }
 
 }  // namespace
