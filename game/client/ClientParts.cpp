@@ -15,6 +15,7 @@ void InstallClientParts(GameClient& client) {
     InstallServicesPart(client);
     InstallShopPart(client);
     InstallSettingsPart(client);
+    InstallSandboxPart(client);
 }
 
 }  // namespace game

@@ -25,6 +25,8 @@ void InstallServicesPart(GameClient& client);
 void InstallShopPart(GameClient& client);
 // The script's `setting KEY VALUE`; the report's "settings" and "labels".
 void InstallSettingsPart(GameClient& client);
+// The sandbox: inventory, carrying, saving and reopening built maps; its keys, commands and report.
+void InstallSandboxPart(GameClient& client);
 
 // The report's "anim" and "clothing" of our character and of every character.
 void InstallAnimPart(GameClient& client);

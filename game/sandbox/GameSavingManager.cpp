@@ -1,10 +1,16 @@
 #include "game/sandbox/GameSavingManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Utf8.h"
+#include "game/sandbox/InventoryObject.h"
+#include "net/client/NetSession.h"
+#include "net/client/NetworkView.h"
 
 namespace game {
 
@@ -112,6 +118,28 @@ bool GameSavingManager::RemoveGame(engine::SettingsStore& store, const std::stri
     store.SetString(kTitlesKey, JoinTitles(titles));
     if (IsTitle(title)) store.DeleteKey(title);
     return store.Save();
+}
+
+SavedGameInfo GameSavingManager::CaptureScene(const std::string& sceneName) {
+    SavedGameInfo game;
+    game.sceneName = sceneName;
+    net::NetSession* s = net::NetSession::Get();
+    if (!s) return game;
+    for (const auto& [id, view] : s->views()) {
+        engine::GameObject& o = view->gameObject();
+        auto* item = o.GetComponent<InventoryObject>();
+        if (!item || !o.activeInHierarchy()) continue;
+        SavedItem saved;
+        saved.id = item->id;
+        saved.categoryId = item->categoryId;
+        saved.prefabName = item->prefabName();
+        saved.pos = o.transform().position();
+        glm::vec3 e = o.transform().eulerAngles();
+        for (int k = 0; k < 3; ++k) e[k] = std::fmod(std::fmod(e[k], 360.0f) + 360.0f, 360.0f);
+        saved.rot = e;
+        game.items.push_back(std::move(saved));
+    }
+    return game;
 }
 
 }  // namespace game

@@ -1,9 +1,11 @@
 #pragma once
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/AppLocal.h"
 #include "game/sandbox/SavedGameFormat.h"
 
 namespace engine {
@@ -44,6 +46,13 @@ public:
 
     // Whether a list entry has the shape of a title: "<text> game_hh:mm:ss", maybe " (N)".
     static bool IsTitle(std::string_view entry);
+
+    // Every placed object of the running scene, as a saved game of that scene.
+    static SavedGameInfo CaptureScene(const std::string& sceneName);
+
+    // A saved game being reopened: set by the list screen before the room is created; the
+    // new room's master places its objects once our character is in (SavedGameRestorer).
+    static inline engine::AppLocal<std::optional<SavedGameInfo>> pendingGame;
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "game/ui/FreeMoneyScreen.h"
 #include "game/ui/GameConnectionScreen.h"
 #include "game/ui/GameTypeSelectScreen.h"
+#include "game/ui/LoadSavedGameScreen.h"
 #include "game/ui/MainMenuScreen.h"
 #include "game/ui/MenuWidgets.h"
 #include "game/ui/ScreenManager.h"
@@ -67,6 +68,7 @@ ScreenManager& BuildMenuScene(engine::App& app) {
     manager->gameConnectionScreen->CameraPosForThisScreen =
         Viewpoint(manager->gameConnectionScreen->gameObject(), {2.5f, 2.2f, -5}, {0, 1, 0});
     manager->gameTypeSelectScreen = AddScreen<GameTypeSelectScreen>(*root, "GameTypeSelectScreen", false);
+    manager->loadSavedGameScreen = AddScreen<LoadSavedGameScreen>(*root, "LoadSavedGameScreen", false);
     // The shop: the character and the previews stand where the main menu shows the character;
     // the shop's camera looks past them so they stand clear of the list on the left.
     auto* shopController = world.Create("ShopController")->AddComponent<ShopController>();
