@@ -1,5 +1,6 @@
 #include "engine/util/JsonFields.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -108,6 +109,65 @@ float JsonFields::Float(const char* key, float fallback, float min, float max) {
         return fallback;
     }
     return float(d);
+}
+
+float JsonFields::Number(const char* key, float fallback) {
+    const Json* v = Find(key);
+    if (!v) return fallback;
+    const double d = v->is_number() ? v->get<double>() : std::nan("");
+    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) return Fail(key, "must be a number"), fallback;
+    return float(d);
+}
+
+glm::vec3 JsonFields::Vec3(const char* key, glm::vec3 fallback) {
+    const Json* v = Find(key);
+    if (!v) return fallback;
+    glm::vec3 out{0};
+    bool good = v->is_array() && v->size() == 3;
+    for (int i = 0; good && i < 3; ++i) {
+        const Json& e = (*v)[size_t(i)];
+        good = e.is_number() && std::isfinite(e.get<double>()) &&
+               std::abs(e.get<double>()) <= std::numeric_limits<float>::max();
+        if (good) out[i] = e.get<float>();
+    }
+    if (!good) return Fail(key, "must be [x, y, z]"), fallback;
+    return out;
+}
+
+std::vector<std::string> JsonFields::Strings(const char* key, std::vector<std::string> fallback) {
+    const Json* v = Find(key);
+    if (!v) return fallback;
+    std::vector<std::string> out;
+    bool good = v->is_array();
+    for (size_t i = 0; good && i < v->size(); ++i) {
+        good = (*v)[i].is_string();
+        if (good) out.push_back((*v)[i].get<std::string>());
+    }
+    if (!good) return Fail(key, "must be a list of strings"), fallback;
+    return out;
+}
+
+glm::vec4 JsonFields::HexColor(const char* key, glm::vec4 fallback) {
+    const Json* v = Find(key);
+    if (!v) return fallback;
+    const std::string s = v->is_string() ? v->get<std::string>() : std::string();
+    glm::vec4 c{0, 0, 0, 1};
+    bool good = (s.size() == 7 || s.size() == 9) && s[0] == '#';
+    for (size_t i = 0; good && 1 + 2 * i < s.size(); ++i) {
+        unsigned value = 0;
+        const char* at = s.data() + 1 + 2 * i;
+        auto [end, ec] = std::from_chars(at, at + 2, value, 16);
+        good = ec == std::errc() && end == at + 2;
+        c[int(i)] = float(value) / 255.0f;
+    }
+    if (!good) return Fail(key, "must be a colour \"#rrggbb\" or \"#rrggbbaa\""), fallback;
+    return c;
+}
+
+bool JsonFields::Require(const char* key) {
+    if (Find(key)) return true;
+    Fail(key, "is missing");
+    return false;
 }
 
 bool JsonFields::Bool(const char* key, bool fallback) {

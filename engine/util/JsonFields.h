@@ -48,9 +48,19 @@ public:
     int Int(const char* key, int fallback, int min = std::numeric_limits<int>::min());
     // A number in [min, max]; without a max the message says ">= min".
     float Float(const char* key, float fallback, float min, float max = std::numeric_limits<float>::max());
+    // Any finite number.
+    float Number(const char* key, float fallback);
     bool Bool(const char* key, bool fallback);
+    // [x, y, z].
+    glm::vec3 Vec3(const char* key, glm::vec3 fallback);
+    // A list of strings.
+    std::vector<std::string> Strings(const char* key, std::vector<std::string> fallback = {});
     // [r, g, b] or [r, g, b, a], each 0..1.
     glm::vec4 Color(const char* key, glm::vec4 fallback);
+    // "#rrggbb" or "#rrggbbaa".
+    glm::vec4 HexColor(const char* key, glm::vec4 fallback);
+    // True when the field is there; else reports it missing.
+    bool Require(const char* key);
     // The array or object under the key; null (reported) when it is missing or of another kind.
     const Json* RequiredArray(const char* key);
     const Json* OptionalObject(const char* key);

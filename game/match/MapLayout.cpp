@@ -1,132 +1,30 @@
 #include "game/match/MapLayout.h"
 
-#include <charconv>
-#include <climits>
-#include <cmath>
+#include <optional>
 #include <set>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/util/ContentPath.h"
+#include "engine/util/JsonFields.h"
 
 namespace game {
 
 namespace {
 
-// Ordered, so that point containers keep the order in which the file lists them.
-using Json = nlohmann::ordered_json;
+using engine::Json;  // ordered: point containers keep the order in which the file lists them
+using engine::JsonFields;
+using engine::JsonProblems;
 
 // Far beyond any real map; a file past these is broken, not big.
 constexpr size_t kMaxBlocks = 20000;
 constexpr size_t kMaxPointsPerContainer = 2000;
 
-bool Fail(std::string& error, const std::string& where, const std::string& what) {
-    error = where + ": " + what;
-    return false;
-}
+std::string Index(const std::string& list, size_t i) { return list + "[" + std::to_string(i) + "]"; }
 
-std::string Field(const std::string& where, const char* key) {
-    return where.empty() ? std::string(key) : where + "." + key;
-}
-
-bool IsFiniteNumber(const Json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
-
-bool Convert(const Json& v, float& out) {
-    if (!IsFiniteNumber(v)) return false;
-    out = v.get<float>();
-    return true;
-}
-bool Convert(const Json& v, int& out) {
-    if (!v.is_number_integer()) return false;
-    if (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t(INT_MAX)
-                               : v.get<int64_t>() < INT_MIN || v.get<int64_t>() > INT_MAX)
-        return false;
-    out = v.get<int>();
-    return true;
-}
-bool Convert(const Json& v, bool& out) {
-    if (!v.is_boolean()) return false;
-    out = v.get<bool>();
-    return true;
-}
-bool Convert(const Json& v, std::string& out) {
-    if (!v.is_string()) return false;
-    out = v.get<std::string>();
-    return true;
-}
-bool Convert(const Json& v, std::vector<std::string>& out) {
-    if (!v.is_array()) return false;
-    out.clear();
-    for (const Json& item : v) {
-        if (!item.is_string()) return false;
-        out.push_back(item.get<std::string>());
-    }
-    return true;
-}
-bool Convert(const Json& v, glm::vec3& out) {
-    if (!v.is_array() || v.size() != 3) return false;
-    for (int i = 0; i < 3; ++i)
-        if (!Convert(v[i], out[i])) return false;
-    return true;
-}
-bool HexByte(const std::string& s, size_t at, float& out) {
-    unsigned value = 0;
-    auto [end, ec] = std::from_chars(s.data() + at, s.data() + at + 2, value, 16);
-    if (ec != std::errc() || end != s.data() + at + 2) return false;
-    out = float(value) / 255.0f;
-    return true;
-}
-// "#rrggbb" or "#rrggbbaa".
-bool Convert(const Json& v, glm::vec4& out) {
-    if (!v.is_string()) return false;
-    const std::string s = v.get<std::string>();
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-    glm::vec4 c{0, 0, 0, 1};
-    for (size_t i = 0; 1 + 2 * i < s.size(); ++i)
-        if (!HexByte(s, 1 + 2 * i, c[int(i)])) return false;
-    out = c;
-    return true;
-}
-
-const char* Expected(const float&) { return "a number"; }
-const char* Expected(const int&) { return "an integer"; }
-const char* Expected(const bool&) { return "true or false"; }
-const char* Expected(const std::string&) { return "a string"; }
-const char* Expected(const std::vector<std::string>&) { return "a list of strings"; }
-const char* Expected(const glm::vec3&) { return "3 numbers"; }
-const char* Expected(const glm::vec4&) { return "a colour \"#rrggbb\""; }
-
-// Reads obj[key] into out when present; absent leaves the default. A value of the wrong
-// type fails, naming the field.
-template <class T>
-bool Optional(const Json& obj, const char* key, T& out, const std::string& where,
-              std::string& error) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    if (!Convert(*it, out))
-        return Fail(error, Field(where, key), std::string("expected ") + Expected(out));
-    return true;
-}
-
-template <class T>
-bool Required(const Json& obj, const char* key, T& out, const std::string& where,
-              std::string& error) {
-    if (!obj.contains(key)) return Fail(error, Field(where, key), "missing");
-    return Optional(obj, key, out, where, error);
-}
-
-bool OptionalColor3(const Json& obj, const char* key, glm::vec3& out, const std::string& where,
-                    std::string& error) {
-    glm::vec4 c{out, 1};
-    if (!Optional(obj, key, c, where, error)) return false;
-    out = glm::vec3(c);
-    return true;
-}
-
-bool ReadBlock(const Json& v, const std::string& where, MapBlock& out, std::string& error) {
-    if (!v.is_object()) return Fail(error, where, "expected an object");
-    std::string shape;
-    if (!Required(v, "shape", shape, where, error)) return false;
+bool ReadBlock(const Json& v, const std::string& where, MapBlock& out, JsonProblems& problems) {
+    JsonFields f(v, where, problems);
+    if (!f.ok() || !f.Require("shape")) return false;
+    const std::string shape = f.String("shape");
+    if (!f.ok()) return false;
     if (shape == "box")
         out.shape = MapBlockShape::Box;
     else if (shape == "cylinder")
@@ -134,91 +32,93 @@ bool ReadBlock(const Json& v, const std::string& where, MapBlock& out, std::stri
     else if (shape == "ramp")
         out.shape = MapBlockShape::Ramp;
     else
-        return Fail(error, where + ".shape", "unknown shape '" + shape + "'");
-    out.name = shape;
-    if (!Optional(v, "name", out.name, where, error)) return false;
-    if (!Required(v, "pos", out.position, where, error)) return false;
-    if (!Required(v, "size", out.size, where, error)) return false;
+        return f.Fail("", "unknown \"shape\" \"" + shape + "\""), false;
+    out.name = f.String("name", shape);
+    if (!f.Require("pos") || !f.Require("size")) return false;
+    out.position = f.Vec3("pos", out.position);
+    out.size = f.Vec3("size", out.size);
+    if (!f.ok()) return false;
     if (out.size.x <= 0 || out.size.y <= 0 || out.size.z <= 0)
-        return Fail(error, where + ".size", "every side must be above 0");
-    return Optional(v, "rot", out.rotation, where, error) &&
-           Optional(v, "color", out.color, where, error) &&
-           Optional(v, "solid", out.solid, where, error);
+        return f.Fail("size", "must be above 0 on every side"), false;
+    out.rotation = f.Vec3("rot", out.rotation);
+    out.color = f.HexColor("color", out.color);
+    out.solid = f.Bool("solid", out.solid);
+    return f.ok();
 }
 
-bool ReadBlocks(const Json& doc, const char* key, std::vector<MapBlock>& out, std::string& error) {
-    auto it = doc.find(key);
-    if (it == doc.end()) return true;
-    if (!it->is_array()) return Fail(error, key, "expected a list of blocks");
-    if (it->size() > kMaxBlocks) return Fail(error, key, "more than 20000 blocks");
-    out.resize(it->size());
-    for (size_t i = 0; i < it->size(); ++i)
-        if (!ReadBlock((*it)[i], std::string(key) + "[" + std::to_string(i) + "]", out[i], error))
-            return false;
+bool ReadBlocks(JsonFields& top, const char* key, std::vector<MapBlock>& out, JsonProblems& problems) {
+    const Json* list = top.Find(key);
+    if (!list) return true;
+    if (!list->is_array()) return top.Fail(key, "must be a list of blocks"), false;
+    if (list->size() > kMaxBlocks) return top.Fail(key, "holds more than 20000 blocks"), false;
+    out.resize(list->size());
+    for (size_t i = 0; i < list->size(); ++i)
+        if (!ReadBlock((*list)[i], Index(key, i), out[i], problems)) return false;
     return true;
 }
 
-bool ReadPoint(const Json& v, const std::string& where, MapPoint& out, std::string& error) {
-    if (!v.is_object()) return Fail(error, where, "expected an object");
-    return Required(v, "pos", out.position, where, error) &&
-           Optional(v, "yaw", out.yaw, where, error);
+bool ReadPoint(const Json& v, const std::string& where, MapPoint& out, JsonProblems& problems) {
+    JsonFields f(v, where, problems);
+    if (!f.ok() || !f.Require("pos")) return false;
+    out.position = f.Vec3("pos", out.position);
+    out.yaw = f.Number("yaw", out.yaw);
+    return f.ok();
 }
 
-bool ReadContainers(const Json& doc, std::vector<MapPointContainer>& out, std::string& error) {
-    auto it = doc.find("points");
-    if (it == doc.end()) return true;
-    if (!it->is_object()) return Fail(error, "points", "expected an object of point lists");
-    for (const auto& [name, list] : it->items()) {
-        const std::string where = "points." + name;
-        if (!list.is_array()) return Fail(error, where, "expected a list of points");
-        if (list.size() > kMaxPointsPerContainer)
-            return Fail(error, where, "more than 2000 points");
+bool ReadContainers(JsonFields& top, std::vector<MapPointContainer>& out, JsonProblems& problems) {
+    const Json* points = top.OptionalObject("points");
+    if (!top.ok()) return false;
+    if (!points) return true;
+    JsonFields lists(*points, "points", problems);
+    for (const auto& [name, list] : points->items()) {
+        if (!list.is_array()) return lists.Fail(name.c_str(), "must be a list of points"), false;
+        if (list.size() > kMaxPointsPerContainer) return lists.Fail(name.c_str(), "holds more than 2000 points"), false;
         MapPointContainer& c = out.emplace_back();
         c.name = name;
         c.points.resize(list.size());
         for (size_t i = 0; i < list.size(); ++i)
-            if (!ReadPoint(list[i], where + "[" + std::to_string(i) + "]", c.points[i], error))
-                return false;
+            if (!ReadPoint(list[i], Index("points." + name, i), c.points[i], problems)) return false;
     }
     return true;
 }
 
-bool ReadSettings(const Json& doc, MapLayout& out, std::string& error) {
-    auto it = doc.find("settings");
-    if (it == doc.end()) return true;
-    if (!it->is_object()) return Fail(error, "settings", "expected an object");
-    const Json& s = *it;
-    if (!Optional(s, "maxInvObjectsCount", out.maxInvObjectsCount, "settings", error) ||
-        !Optional(s, "maxVehiclesCount", out.maxVehiclesCount, "settings", error) ||
-        !Optional(s, "isNavMeshArena", out.isNavMeshArena, "settings", error) ||
-        !Optional(s, "allowedInvCategories", out.allowedInvCategories, "settings", error) ||
-        !Optional(s, "HUD_RaycastDist", out.HUD_RaycastDist, "settings", error))
-        return false;
-    if (out.maxInvObjectsCount < 0) return Fail(error, "settings.maxInvObjectsCount", "below 0");
-    if (out.maxVehiclesCount < 0) return Fail(error, "settings.maxVehiclesCount", "below 0");
-    return true;
+bool ReadSettings(JsonFields& top, MapLayout& out, JsonProblems& problems) {
+    const Json* settings = top.OptionalObject("settings");
+    if (!settings) return top.ok();
+    JsonFields s(*settings, "settings", problems);
+    out.maxInvObjectsCount = s.Int("maxInvObjectsCount", out.maxInvObjectsCount, 0);
+    out.maxVehiclesCount = s.Int("maxVehiclesCount", out.maxVehiclesCount, 0);
+    out.isNavMeshArena = s.Bool("isNavMeshArena", out.isNavMeshArena);
+    out.allowedInvCategories = s.Strings("allowedInvCategories", out.allowedInvCategories);
+    out.HUD_RaycastDist = s.Number("HUD_RaycastDist", out.HUD_RaycastDist);
+    return s.ok();
 }
 
-bool ReadEnvironment(const Json& doc, MapEnvironment& out, std::string& error) {
-    auto it = doc.find("environment");
-    if (it == doc.end()) return true;
-    if (!it->is_object()) return Fail(error, "environment", "expected an object");
-    const Json& e = *it;
-    return OptionalColor3(e, "fogColor", out.fogColor, "environment", error) &&
-           Optional(e, "fogDensity", out.fogDensity, "environment", error) &&
-           OptionalColor3(e, "skyColor", out.skyColor, "environment", error) &&
-           OptionalColor3(e, "ambientColor", out.ambientColor, "environment", error);
+glm::vec3 Color3(JsonFields& f, const char* key, glm::vec3 fallback) {
+    return glm::vec3(f.HexColor(key, glm::vec4(fallback, 1)));
 }
 
-bool ReadBounds(const Json& doc, MapBounds& out, std::string& error) {
-    auto it = doc.find("bounds");
-    if (it == doc.end()) return true;
-    if (!it->is_object()) return Fail(error, "bounds", "expected an object");
-    if (!Required(*it, "min", out.min, "bounds", error) ||
-        !Required(*it, "max", out.max, "bounds", error))
-        return false;
+bool ReadEnvironment(JsonFields& top, MapEnvironment& out, JsonProblems& problems) {
+    const Json* environment = top.OptionalObject("environment");
+    if (!environment) return top.ok();
+    JsonFields e(*environment, "environment", problems);
+    out.fogColor = Color3(e, "fogColor", out.fogColor);
+    out.fogDensity = e.Number("fogDensity", out.fogDensity);
+    out.skyColor = Color3(e, "skyColor", out.skyColor);
+    out.ambientColor = Color3(e, "ambientColor", out.ambientColor);
+    return e.ok();
+}
+
+bool ReadBounds(JsonFields& top, MapBounds& out, JsonProblems& problems) {
+    const Json* bounds = top.OptionalObject("bounds");
+    if (!bounds) return top.ok();
+    JsonFields b(*bounds, "bounds", problems);
+    if (!b.Require("min") || !b.Require("max")) return false;
+    out.min = b.Vec3("min", out.min);
+    out.max = b.Vec3("max", out.max);
+    if (!b.ok()) return false;
     if (out.min.x >= out.max.x || out.min.y >= out.max.y || out.min.z >= out.max.z)
-        return Fail(error, "bounds", "min must lie below max on every axis");
+        return b.Fail("", "min must lie below max on every axis"), false;
     return true;
 }
 
@@ -227,29 +127,28 @@ bool ParseMapListFrom(std::string_view text, const std::string& source, std::vec
     out.clear();
     error.clear();
     const Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded()) return Fail(error, source, "not valid JSON");
-    if (!doc.is_array()) return Fail(error, source, "expected a list of maps");
+    if (doc.is_discarded()) return error = source + ": not valid JSON", false;
+    if (!doc.is_array()) return error = source + ": expected a list of maps", false;
     std::set<MapID> seen;
     auto skip = [&](const std::string& line) {
         if (!error.empty()) error += '\n';
         error += line + "; skipped";
     };
     for (size_t i = 0; i < doc.size(); ++i) {
-        const Json& e = doc[i];
-        const std::string where = source + "[" + std::to_string(i) + "]";
-        if (!e.is_object()) {
-            skip(where + ": expected an object");
-            continue;
-        }
-        std::string reason, id;
-        std::vector<std::string> modes;
+        const std::string where = Index(source, i);
+        JsonProblems problems;
+        JsonFields f(doc[i], where, problems);
         Map map;
-        if (!Required(e, "mapID", id, where, reason) ||
-            !Required(e, "name", map.name, where, reason) ||
-            !Required(e, "icon", map.icon, where, reason) ||
-            !Required(e, "order", map.order, where, reason) ||
-            !Required(e, "compModes", modes, where, reason)) {
-            skip(reason);
+        if (f.ok() && f.Require("mapID") && f.Require("name") && f.Require("icon") && f.Require("order") &&
+            f.Require("compModes")) {
+            map.name = f.String("name");
+            map.icon = f.String("icon");
+            map.order = f.Int("order", 0);
+        }
+        const std::string id = f.ok() ? f.String("mapID") : "";
+        const std::vector<std::string> modes = f.ok() ? f.Strings("compModes") : std::vector<std::string>{};
+        if (!problems.empty()) {
+            skip(problems.lines().front());
             continue;
         }
         std::optional<MapID> parsed = ParseMapID(id);
@@ -258,6 +157,7 @@ bool ParseMapListFrom(std::string_view text, const std::string& source, std::vec
             continue;
         }
         map.mapID = *parsed;
+        std::string reason;
         for (const std::string& name : modes) {
             std::optional<GameMode> mode = ParseGameMode(name);
             if (!mode) {
@@ -288,22 +188,25 @@ const MapPointContainer* MapLayout::Container(std::string_view name) const {
 }
 
 bool ParseMapLayout(std::string_view text, MapLayout& out, std::string& error) {
-    const Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded()) return Fail(error, "file", "not valid JSON");
-    if (!doc.is_object()) return Fail(error, "file", "expected an object at the top");
+    JsonProblems problems("file");
+    const std::optional<Json> doc = engine::ParseJsonObject(std::string(text), problems);
+    if (!doc) return problems.Report(error);
     out = MapLayout{};
-    if (!Required(doc, "map", out.map, "", error)) return false;
-    if (!doc.contains("ground")) return Fail(error, "ground", "missing");
-    if (!ReadBlock(doc["ground"], "ground", out.ground, error)) return false;
-    if (!ReadBlocks(doc, "blocks", out.blocks, error) ||
-        !ReadBlocks(doc, "brLobbyBorder", out.brLobbyBorder, error) ||
-        !ReadContainers(doc, out.containers, error))
-        return false;
-    if (doc.contains("HiddenPoint") &&
-        !ReadPoint(doc["HiddenPoint"], "HiddenPoint", out.hiddenPoint, error))
-        return false;
-    return ReadSettings(doc, out, error) && ReadEnvironment(doc, out.environment, error) &&
-           ReadBounds(doc, out.bounds, error);
+    problems = JsonProblems();
+    JsonFields top(*doc, "", problems);
+    if (!top.Require("map")) return problems.Report(error);
+    out.map = top.String("map");
+    if (!top.ok() || !top.Require("ground")) return problems.Report(error);
+    if (!ReadBlock((*doc)["ground"], "ground", out.ground, problems) ||
+        !ReadBlocks(top, "blocks", out.blocks, problems) ||
+        !ReadBlocks(top, "brLobbyBorder", out.brLobbyBorder, problems) ||
+        !ReadContainers(top, out.containers, problems))
+        return problems.Report(error);
+    if (const Json* hidden = top.Find("HiddenPoint"); hidden && !ReadPoint(*hidden, "HiddenPoint", out.hiddenPoint, problems))
+        return problems.Report(error);
+    ReadSettings(top, out, problems) && ReadEnvironment(top, out.environment, problems) &&
+        ReadBounds(top, out.bounds, problems);
+    return problems.Report(error);
 }
 
 bool LoadMapLayout(const std::string& path, MapLayout& out, std::string& error) {

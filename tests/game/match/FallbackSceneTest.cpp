@@ -52,7 +52,7 @@ TEST_F(FallbackScene, BrokenOrMissingMapFileStillGivesAPlayableScene) {
         {"not JSON", "{\"map\": \"Dust2\", \"ground\": ", "not valid JSON"},
         {"bad block",
          R"({"map": "Dust2", "ground": {"shape": "wedge", "pos": [0, 0, 0], "size": [1, 1, 1]}})",
-         "unknown shape 'wedge'"},
+         "unknown \"shape\" \"wedge\""},
         {"another map's file",
          R"({"map": "Lava", "ground": {"shape": "box", "pos": [0, -0.5, 0], "size": [9, 1, 9]}})",
          "describes map 'Lava'"},

@@ -44,12 +44,12 @@ TEST(MapList, BadEntriesAreSkippedAndTheRestKept) {
          R"({"mapID": "Lava", "name": "L", "icon": "l", "order": 1, "compModes": ["PvP", "Tag"]})",
          "unknown game type 'Tag'"},
         {"missing field", R"({"mapID": "Lava", "name": "L", "icon": "l", "compModes": []})",
-         "order: missing"},
+         "\"order\" is missing"},
         {"wrong type",
          R"({"mapID": "Lava", "name": "L", "icon": "l", "order": "1", "compModes": []})",
-         "order: expected an integer"},
+         "\"order\" must be a whole number"},
         {"listed twice", good, "Dust2 is listed twice"},
-        {"not an object", "42", "expected an object"},
+        {"not an object", "42", "must be an object"},
     };
     for (const Case& c : cases) {
         std::vector<Map> maps;
