@@ -89,7 +89,7 @@ PlayerSet BuildSet(const Joints& j, const CharacterData::Skin& skin, size_t inde
     switch (index % 3) {
         case 0:
             equip(*j.chest, "Backpack", MeshShape::Box, {0, 0.1f, -0.19f}, {0.32f, 0.36f, 0.14f});
-            equip(*j.head, "Helmet", MeshShape::Sphere, {0, 0.25f, 0}, {0.3f, 0.17f, 0.3f});
+            equip(*j.head, "Helmet", MeshShape::Sphere, {0, 0.245f, -0.01f}, {0.29f, 0.2f, 0.3f});
             break;
         case 1:
             equip(*j.chest, "Vest", MeshShape::Box, {0, 0.1f, 0}, {0.46f, 0.26f, 0.27f});

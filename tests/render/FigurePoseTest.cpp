@@ -115,6 +115,7 @@ TEST_F(FigurePose, RunningLegsDifferFromIdle) {
 
     // Views for a person to look at (ARENA_FIGURE_SCREENSHOTS=folder): the front, a death.
     if (std::getenv("ARENA_FIGURE_SCREENSHOTS")) {
+        for (const auto& e : figure.sets[0].Equips) e.SetActive(true);
         View({1.5f, 1.4f, 3.2f});
         Shot("figure_front_run");
         animator().SetLayerWeight(4, 1);

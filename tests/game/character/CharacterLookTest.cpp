@@ -213,3 +213,20 @@ TEST(CharacterLook, JumpLandAndMedicineSounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Someone who joins while a character lies dead sees it lying, not standing.
+TEST(CharacterLook, LateJoinerSeesTheDeadLying) {
+    MatchHarness h;
+    ASSERT_TRUE(Gather(h, 2, GameMode::TeamFight));
+    Kill(h, 0, 1);
+    h.AddClient();
+    ASSERT_TRUE(h.QuickMatch(2, GameMode::TeamFight));
+    ASSERT_TRUE(h.StepUntil([&] { return SeenBy(h, 2, 1) && !SeenBy(h, 2, 1)->IsAlive(); }));
+    h.Step(2);
+    EXPECT_EQ(State(SeenBy(h, 2, 1), 2), "Death");
+    EXPECT_EQ(State(SeenBy(h, 2, 0), 2), "Alive");
+}
+
+}  // namespace
