@@ -38,9 +38,10 @@ void CharacterAnimation::Start() {
     CharacterMotor* motor = characterMotor.get();
     if (motor) {
         CharacterHealth& health = motor->health();
-        events_.Add(health.PlayerCrashed, [this, &health](CharacterMotor*) { OnDie(health.deathAnimIndex); });
-        events_.Add(health.PlayerRespawned, [this](CharacterMotor*) { OnRespawn(); });
-        events_.Add(motor->Jumped, [this](CharacterMotor*) { Jump(); });
+        events_.Add(health.PlayerCrashed, [this, &health](CharacterMotor*) { OnDie(health.deathAnimIndex); },
+                    &health.lifeToken());
+        events_.Add(health.PlayerRespawned, [this](CharacterMotor*) { OnRespawn(); }, &health.lifeToken());
+        events_.Add(motor->Jumped, [this](CharacterMotor*) { Jump(); }, &motor->lifeToken());
         events_.Add(*GameController::MatchFinished, [this] { EnterPauseMode(); });
     }
     if (SpineRotation* spine = spineBoneRot.get()) spine->SetEnabled(motor && !motor->isMine());

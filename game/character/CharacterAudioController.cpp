@@ -35,9 +35,7 @@ void CharacterAudioController::Awake() {
     deathSounds = SoundBank::Family("death");
     footstepSounds = SoundBank::Family("footstep");
     if (auto* events = gameObject().GetComponentInChildren<AnimationsEventsHandler>(true))
-        events->FootStep.Subscribe([self = engine::Ref<CharacterAudioController>(this)] {
-            if (CharacterAudioController* c = self.get()) c->OnFootStep();
-        });
+        events_.Add(events->FootStep, [this] { OnFootStep(); }, &events->lifeToken());
 }
 
 void CharacterAudioController::Once(const Clip& clip) {
@@ -104,12 +102,16 @@ void CharacterAudioController::OnPickup(const std::string& tag) {
 void CharacterAudioController::Start() {
     CharacterMotor* motor = motor_.get();
     if (!motor) return;
-    events_.Add(motor->health().PlayerCrashed, [this](CharacterMotor*) { PlayDeathSound(); });
-    events_.Add(motor->health().MedsApplied, [this](CharacterMotor* m) {
-        if (m->isMine()) OnApplyMeds();
-    });
-    events_.Add(motor->Jumped, [this](CharacterMotor*) { OnJump(); });
-    events_.Add(motor->PickupTouched, [this](engine::Collider& trigger) { OnPickup(trigger.gameObject().tag()); });
+    CharacterHealth& health = motor->health();
+    events_.Add(health.PlayerCrashed, [this](CharacterMotor*) { PlayDeathSound(); }, &health.lifeToken());
+    events_.Add(
+        health.MedsApplied, [this](CharacterMotor* m) {
+            if (m->isMine()) OnApplyMeds();
+        },
+        &health.lifeToken());
+    events_.Add(motor->Jumped, [this](CharacterMotor*) { OnJump(); }, &motor->lifeToken());
+    events_.Add(motor->PickupTouched, [this](engine::Collider& trigger) { OnPickup(trigger.gameObject().tag()); },
+                &motor->lifeToken());
 }
 
 // Our own character lands with a thud after a real fall.

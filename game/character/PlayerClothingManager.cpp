@@ -62,12 +62,17 @@ void PlayerClothingManager::Start() {
     if (!motor) return;
     SetUpBody(motor->team, motor->skinIndex);
     // Our own body shows whole while we lie dead; back to the arms on the respawn.
-    events_.Add(motor->health().PlayerCrashed, [this](CharacterMotor*) {
-        if (IsMine()) ShowFullBody(true);
-    });
-    events_.Add(motor->health().PlayerRespawned, [this](CharacterMotor* m) {
-        if (!m->isInCar()) ShowFullBody(!IsMine());
-    });
+    CharacterHealth& health = motor->health();
+    events_.Add(
+        health.PlayerCrashed, [this](CharacterMotor*) {
+            if (IsMine()) ShowFullBody(true);
+        },
+        &health.lifeToken());
+    events_.Add(
+        health.PlayerRespawned, [this](CharacterMotor* m) {
+            if (!m->isInCar()) ShowFullBody(!IsMine());
+        },
+        &health.lifeToken());
 }
 
 int PlayerClothingManager::RandomSkinIndex() const {
