@@ -19,6 +19,7 @@
 #include "game/character/Characters.h"
 #include "game/client/ClientParts.h"
 #include "game/client/GameClient.h"
+#include "game/combat/AdsCanvas.h"
 #include "game/economy/DataModel.h"
 #include "game/economy/StatisticsManager.h"
 #include "game/economy/StorageController.h"
@@ -149,6 +150,7 @@ void InstallServicesPart(GameClient& client) {
     if (app.scenes().activeScene() == "MainMenu") BuildMenuServices(app);
     app.scenes().SceneLoaded += [&app](const std::string& scene) {
         if (scene == "MainMenu") BuildMenuServices(app);
+        else PlaceAdsCanvases(app.world(), scene);
     };
     client.AddFrameHook([] { AnalyticsManager::Poll(); });
 
