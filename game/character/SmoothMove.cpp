@@ -29,7 +29,14 @@ void SmoothMove::Update() {
     }
     if (size_t(index) == BufferedPositions.size() - 1) {
         const Record& newest = BufferedPositions.back();
-        transform().SetPositionAndRotation(newest.pos, newest.rot);
+        glm::vec3 pos = newest.pos;
+        if (maxExtrapolationSeconds > 0 && BufferedPositions.size() >= 2) {
+            const Record& before = BufferedPositions[BufferedPositions.size() - 2];
+            const double span = newest.time - before.time;
+            const double ahead = std::min(renderTime - newest.time, double(maxExtrapolationSeconds));
+            if (span > 1e-3 && ahead > 0) pos += (newest.pos - before.pos) * float(ahead / span);
+        }
+        transform().SetPositionAndRotation(pos, newest.rot);
         return;
     }
     const Record& a = BufferedPositions[size_t(index)];

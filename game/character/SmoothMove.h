@@ -26,6 +26,10 @@ public:
     StreamBuffer<Record> BufferedPositions;
     int index = -1;
     float smt = 0;
+    // Past its newest sample a copy holds still, or (when this is above 0) goes on along
+    // the last two samples' way for at most this long: for fast things whose samples come
+    // about as far apart as the display delay (cars).
+    float maxExtrapolationSeconds = 0;
 
     void Awake() override;
     void Update() override;

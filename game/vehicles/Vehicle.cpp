@@ -11,11 +11,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/character/CharacterLayers.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/DamageReceiver.h"
 #include "game/character/SmoothMove.h"
 #include "game/vehicles/SeatAnchor.h"
 #include "game/vehicles/VehicleEffects.h"
+#include "game/vehicles/VehicleLayers.h"
 #include "net/client/NetSession.h"
 #include "net/client/NetworkView.h"
 
@@ -100,6 +103,10 @@ void Vehicle::OnOwnerChanged(int32_t /*previous*/, int32_t /*now*/) {
 // ---- life cycle -------------------------------------------------------------------------
 
 void Vehicle::Awake() {
+    // Seated characters sit inside the body: their hit volumes must not push it about.
+    if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Get();
+        physics && physics->GetLayerCollision(VehicleLayers::kVehicle, CharacterLayers::kBodyPart))
+        physics->SetLayerCollision(VehicleLayers::kVehicle, CharacterLayers::kBodyPart, false);
     view_ = GetComponent<net::NetworkView>();
     if (!view_) view_ = gameObject().GetComponentInParent<net::NetworkView>();
     smoothMove = GetComponent<SmoothMove>();

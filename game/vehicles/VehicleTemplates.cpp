@@ -101,7 +101,9 @@ void BuildVehicle(engine::GameObject& root, const VehicleSpec& spec) {
     }
     kit->SetTuning(tuning);
 
-    root.AddComponent<SmoothMove>();
+    // Samples come about as far apart as the copies' display delay: past the newest, a copy
+    // goes on along its way for a while instead of stopping.
+    root.AddComponent<SmoothMove>()->maxExtrapolationSeconds = 0.3f;
     auto* clone = root.AddComponent<CarCloneAssist>();
     root.AddComponent<VehicleAudio>();
     CarController* car = nullptr;

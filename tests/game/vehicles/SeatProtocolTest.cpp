@@ -1,0 +1,296 @@
+// The seats over a real room: several whole clients and the room server on the loopback.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RaycastVehicle.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/input/CarInputController.h"
+#include "game/vehicles/CarController.h"
+#include "game/vehicles/CharacterSeat.h"
+#include "game/vehicles/SeatAnchor.h"
+#include "net/client/NetSession.h"
+#include "net/client/NetworkView.h"
+#include "tests/support/CharacterScenario.h"
+
+using namespace scenario;
+
+namespace {
+
+// A flat deck high above the map, the same on every client, so nothing of the map is in the
+// way: 640 m long, within the car stream's reach; the car starts near its south end.
+constexpr glm::vec3 kDeck{0, 300, -250};
+
+class SeatProtocol : public ::testing::Test {
+protected:
+    explicit SeatProtocol(MatchHarness::Options options = {}) : h(options) {}
+
+    void Start(int clients) {
+        ASSERT_TRUE(Gather(h, clients, GameMode::TeamFight));
+        for (int i = 0; i < clients; ++i)
+            h.As(i, [&] {
+                engine::GameObject* deck = h.client(i).app().world().Create("TestDeck");
+                deck->transform().SetPosition({0, kDeck.y - 0.5f, 0});
+                deck->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 640});
+            });
+        // Everybody stands on the deck, a few metres from where the car will be.
+        for (int i = 0; i < clients; ++i)
+            h.As(i, [&] { Own(h, i)->MoveTo(kDeck + glm::vec3(-4.0f + 2.0f * float(i), 0.05f, -5)); });
+        h.Run(0.5);
+        // The master puts a car on the deck as a room object, as a map spawner does.
+        h.As(0, [&] {
+            auto* session = h.client(0).app().GetSystem<net::NetSession>();
+            engine::GameObject* car = session->Instantiate("Sedan", kDeck + glm::vec3(0, 0.4f, 0), {1, 0, 0, 0}, {}, true);
+            ASSERT_NE(car, nullptr);
+            carId = car->GetComponent<net::NetworkView>()->viewId();
+        });
+        ASSERT_TRUE(h.StepUntil([&] {
+            for (int i = 0; i < clients; ++i)
+                if (!Car(i)) return false;
+            return true;
+        }));
+        h.Run(2.0);  // parked and streamed
+    }
+
+    CarController* Car(int i) {
+        CarController* car = nullptr;
+        h.As(i, [&] {
+            auto* session = h.client(i).app().GetSystem<net::NetSession>();
+            net::NetworkView* v = session ? session->FindView(carId) : nullptr;
+            car = v ? v->GetComponent<CarController>() : nullptr;
+        });
+        return car;
+    }
+
+    // Client i's copy of the seat of client `owner`'s character.
+    CharacterSeat* Seat(int i, int owner) {
+        CharacterMotor* c = SeenBy(h, i, owner);
+        return c ? CharacterSeat::Of(*c) : nullptr;
+    }
+
+    bool Enter(int i, bool passenger) {
+        bool ok = false;
+        h.As(i, [&] {
+            CharacterSeat* seat = Seat(i, i);
+            seat->Offer(Car(i), passenger ? 1 : 0);
+            ok = seat->EnterCar();
+        });
+        return ok;
+    }
+
+    int32_t Actor(int i) { return Own(h, i)->ownerActor(); }
+
+    MatchHarness h;
+    int32_t carId = 0;
+};
+
+TEST_F(SeatProtocol, TwoPlayersRaceForTheFreeDriverSeatAndOneWinsOnEveryClient) {
+    Start(3);
+    // Both press in the same frame; the car is the master's.
+    ASSERT_TRUE(Enter(1, false));
+    ASSERT_TRUE(Enter(2, false));
+    h.Run(2.5);  // the refused request has given up by now
+
+    int winners = 0;
+    int winner = -1;
+    for (int who : {1, 2})
+        if (Seat(who, who)->isInCar()) {
+            ++winners;
+            winner = who;
+        }
+    ASSERT_EQ(winners, 1);
+    const int loser = winner == 1 ? 2 : 1;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        CarController* car = Car(i);
+        ASSERT_TRUE(car->myDriver);
+        EXPECT_EQ(car->myDriver.get(), SeenBy(h, i, winner));
+        EXPECT_TRUE(Seat(i, winner)->isInCar());
+        EXPECT_FALSE(Seat(i, loser)->isInCar());
+        EXPECT_EQ(car->view()->controllerActor(), Actor(winner));  // the driver holds the car
+        EXPECT_EQ(car->PassengersCount(), 0);
+    }
+    // The one who lost is still on foot on the deck and may take a passenger seat instead.
+    ASSERT_TRUE(Enter(loser, true));
+    h.Run(1.0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(Seat(i, loser)->isInCar()) << i;
+        EXPECT_TRUE(Seat(i, loser)->sittingAsPassenger()) << i;
+        EXPECT_EQ(Car(i)->PassengersCount(), 1) << i;
+    }
+}
+
+TEST_F(SeatProtocol, ADriverAndAPassengerRideTogetherAndStepOutBesideTheCar) {
+    Start(3);
+    ASSERT_TRUE(Enter(1, false));
+    h.Run(1.0);
+    ASSERT_TRUE(Enter(2, true));
+    h.Run(1.0);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Car(i)->myDriver.get(), SeenBy(h, i, 1));
+        EXPECT_EQ(Car(i)->PassengersCount(), 1);
+        EXPECT_FALSE(Seat(i, 1)->sittingAsPassenger());
+        EXPECT_TRUE(Seat(i, 2)->sittingAsPassenger());
+    }
+    // The driver drives off; the passenger goes with the car everywhere.
+    h.As(1, [&] {
+        CarInputController* panel = CarInputController::instance.get();
+        panel->scripted = true;
+        panel->scriptThrottle = 1;
+    });
+    h.Run(3.0);
+    h.As(1, [&] { CarInputController::instance.get()->scriptThrottle = 0; });
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const glm::vec3 car = Car(i)->transform().position();
+        EXPECT_GT(car.z - kDeck.z, 10);  // it went forward
+        const glm::vec3 seat = Car(i)->PassengerPlacePivots[0]->transform().position();
+        EXPECT_LT(glm::length(SeenBy(h, i, 2)->transform().position() - seat), 0.05f);
+    }
+    h.Run(3.0);  // to a stop on the hand brake
+
+    // The passenger steps out: 2 m above the seat, upright, facing the car's way.
+    glm::vec3 seatAt;
+    h.As(2, [&] {
+        seatAt = Car(2)->PassengerPlacePivots[0]->transform().position();
+        CarInputController::GetOutPressed->Invoke();
+    });
+    h.Run(0.05);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(Seat(i, 2)->isInCar()) << i;
+        EXPECT_EQ(Car(i)->PassengersCount(), 0) << i;
+    }
+    const glm::vec3 out = Own(h, 2)->transform().position();
+    EXPECT_NEAR(out.x, seatAt.x, 0.3f);
+    EXPECT_NEAR(out.z, seatAt.z, 0.3f);
+    EXPECT_GT(out.y, seatAt.y + 1.0f);  // stood 2 m up, falling since
+    EXPECT_GT(Own(h, 2)->transform().up().y, 0.999f);
+    EXPECT_EQ(Car(0)->myDriver.get(), SeenBy(h, 0, 1));  // the driver stays
+}
+
+TEST_F(SeatProtocol, ADriverWhoLeavesTheRoomFreesTheSeatAndTheMasterTakesTheCar) {
+    Start(3);
+    ASSERT_TRUE(Enter(1, false));
+    h.Run(1.0);
+    ASSERT_EQ(Car(0)->view()->controllerActor(), Actor(1));
+    const int32_t master = Actor(0);
+    h.DropClient(1);
+    h.Run(3.0);
+    for (int i : {0, 2}) {
+        SCOPED_TRACE(i);
+        CarController* car = Car(i);
+        ASSERT_NE(car, nullptr);
+        EXPECT_FALSE(car->myDriver);
+        EXPECT_FALSE(car->PlayerPlacePivot->occupied());
+        EXPECT_EQ(car->view()->controllerActor(), master);
+        EXPECT_TRUE(car->AreFreeForMainDriverSitting());
+    }
+    EXPECT_FALSE(Car(0)->body()->isKinematic());  // the master simulates it now
+    EXPECT_TRUE(Car(2)->body()->isKinematic());
+    // And somebody else can drive it.
+    ASSERT_TRUE(Enter(2, false));
+    h.Run(1.5);
+    EXPECT_EQ(Car(0)->myDriver.get(), SeenBy(h, 0, 2));
+    EXPECT_EQ(Car(0)->view()->controllerActor(), Actor(2));
+}
+
+TEST_F(SeatProtocol, ACarDestroyedWithItsCrewPutsEveryoneOnFootOnceBeforeItGoes) {
+    Start(3);
+    ASSERT_TRUE(Enter(1, false));
+    h.Run(1.0);
+    ASSERT_TRUE(Enter(2, true));
+    h.Run(1.0);
+    std::vector<int> footEvents(3, 0);
+    for (int i = 0; i < 3; ++i)
+        h.As(i, [&, i] { CharacterSeat::OwnOnFoot->Subscribe([&, i](CharacterSeat*) { ++footEvents[size_t(i)]; }); });
+    std::vector<engine::Ref<engine::GameObject>> wrecks;
+    for (int i = 0; i < 3; ++i) wrecks.emplace_back(&Car(i)->gameObject());
+
+    // Client 0 (on foot) shoots the car to pieces: the damage goes to its owner, the driver's client.
+    h.As(0, [&] { Car(0)->ApplyDamage(5000, Own(h, 0)->viewId()); });
+    h.Run(0.5);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(wrecks[size_t(i)]);  // still burning
+        EXPECT_TRUE(Car(i)->crashed);
+        EXPECT_EQ(Car(i)->_hp, 0);
+        for (int who : {1, 2}) EXPECT_FALSE(Seat(i, who)->isInCar()) << "character " << who;
+        EXPECT_FALSE(Car(i)->myDriver);
+        EXPECT_EQ(Car(i)->PassengersCount(), 0);
+    }
+    h.Run(3.0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(wrecks[size_t(i)]) << i;  // gone everywhere
+        for (int who : {1, 2}) EXPECT_NE(SeenBy(h, i, who), nullptr);  // the crew lives on
+    }
+    EXPECT_EQ(footEvents, (std::vector<int>{0, 1, 1}));  // each crew member's own client, once
+}
+
+TEST_F(SeatProtocol, SeatCallsFromAnotherClientAreRefused) {
+    Start(2);
+    // Client 0 sends client 1's character's seat call: the receivers drop it.
+    h.As(0, [&] {
+        net::NetworkView* view = SeenBy(h, 0, 1)->view();
+        view->Rpc("OnEnterCarRPC", net::RpcTarget::All, carId, uint8_t(0));
+    });
+    h.Run(1.0);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(Seat(i, 1)->isInCar()) << i;
+        EXPECT_FALSE(Car(i)->myDriver) << i;
+    }
+}
+
+class CarCopies : public SeatProtocol {
+protected:
+    static MatchHarness::Options Lossy() {
+        MatchHarness::Options o;
+        // One physics step a frame, so the owner's path is smooth to compare against.
+        o.frameSeconds = 1.0 / 50;
+        o.network.delaySeconds = 0.04;
+        o.network.jitterSeconds = 0.02;
+        o.network.lossRate = 0.1;
+        return o;
+    }
+    CarCopies() : SeatProtocol(Lossy()) {}
+};
+
+TEST_F(CarCopies, ACopyFollowsTheDrivenCarWithinAFewCentimetresUnderDelayAndLoss) {
+    Start(2);
+    ASSERT_TRUE(Enter(1, false));
+    h.Run(1.0);
+    h.As(1, [&] {
+        CarInputController* panel = CarInputController::instance.get();
+        panel->scripted = true;
+        panel->scriptThrottle = 1;
+    });
+    std::map<double, glm::vec3> owner;  // server time -> the owner's car position
+    std::vector<float> errors;
+    for (int frame = 0; frame < 450; ++frame) {  // up to its top speed, then on at it
+        h.Step();
+        ASSERT_GT(Car(1)->transform().position().y, kDeck.y - 0.5f);  // still on the deck
+        owner[GameController::serverTime.in(h.client(1).app())] = Car(1)->transform().position();
+        if (frame < 300) continue;
+        const double shownAt = GameController::serverTime.in(h.client(0).app()) - 0.2;
+        auto hi = owner.lower_bound(shownAt);
+        if (hi == owner.begin() || hi == owner.end()) continue;
+        auto lo = std::prev(hi);
+        const float t = float((shownAt - lo->first) / (hi->first - lo->first));
+        const glm::vec3 expected = glm::mix(lo->second, hi->second, t);
+        errors.push_back(glm::length(Car(0)->transform().position() - expected));
+    }
+    ASSERT_GT(errors.size(), 100u);
+    std::sort(errors.begin(), errors.end());
+    EXPECT_GT(Car(1)->speed(), 20);
+    EXPECT_LT(errors[errors.size() / 2], 0.05f);        // a few centimetres
+    EXPECT_LT(errors[errors.size() * 9 / 10], 0.15f);   // lost samples stay small
+    EXPECT_TRUE(Car(0)->body()->isKinematic());         // the copy spends no physics
+}
+
+}  // namespace
