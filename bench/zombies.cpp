@@ -1,0 +1,174 @@
+// The master's frame in zombie survival: 20 players in one room over the loopback network
+// (10 clients, the room's limit, each walking a circle of its own, and 10 computer players
+// the master plays), and 40 zombies that the master drives (target search,
+// path queries and crowd steering on the navigation mesh, strikes, the position stream).
+// Prints the master's median and 90th-percentile frame, without and with the zombies, and
+// the difference: what the zombies cost the master per frame.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/core/App.h"
+#include "engine/core/SceneManager.h"
+#include "engine/util/WallClock.h"
+#include "game/character/Characters.h"
+#include "game/client/GameClient.h"
+#include "game/enemies/InvZombie.h"
+#include "game/enemies/ZombieKinds.h"
+#include "game/enemies/ZombieManager.h"
+#include "game/input/GameInputController.h"
+#include "game/input/JoystickController.h"
+#include "game/match/ArenaScript.h"
+#include "game/match/GameController.h"
+#include "net/client/NetSession.h"
+#include "net/server/RoomServer.h"
+#include "net/transport/LoopbackNetwork.h"
+
+using namespace game;
+
+namespace {
+
+constexpr int kClients = 10;  // the player limit of zombie survival
+constexpr int kBots = 10;
+constexpr int kZombies = 40;
+constexpr double kFrame = 1.0 / 60;
+
+void Walk(GameClient& c, int index, double t) {
+    engine::App::Scope scope(c.app());
+    GameInputController* input = GameInputController::instance.get();
+    if (!input || !input->myJoystick) return;
+    const double a = t * 0.3 + index;
+    input->myJoystick->scriptAxes = {float(std::sin(a)), float(std::cos(a))};
+}
+
+struct Figures {
+    double median, p90;
+};
+
+Figures Of(std::vector<double> us) {
+    std::sort(us.begin(), us.end());
+    return {us[us.size() / 2], us[us.size() * 9 / 10]};
+}
+
+}  // namespace
+
+int main() {
+    net::LoopbackNetwork network;
+    network.SetTime(100);
+    auto serverTransport = network.CreateServer();
+    net::RoomServerConfig config;
+    config.clock = network.Clock();
+    net::RoomServer server(*serverTransport, config);
+
+    std::random_device rd;
+    const auto dir = std::filesystem::temp_directory_path() / ("arena-bench-zombies-" + std::to_string(rd()));
+    std::vector<std::unique_ptr<GameClient>> clients;
+    auto add = [&](int i) {
+        ClientOptions o;
+        o.headless = true;
+        o.dataDir = (dir / std::to_string(i)).string();
+        o.name = "Player" + std::to_string(i);
+        if (i == 0) {
+            o.create = "horde";
+            o.mode = "ZombieSurvival";
+            o.map = "RuinedCity";
+            o.maxPlayers = kClients;
+        } else {
+            o.join = "horde";
+        }
+        o.seed = uint64_t(i + 1);
+        clients.push_back(std::make_unique<GameClient>(o, [&network] { return network.CreateClient(); },
+                                                       network.Clock()));
+        // No waves of their own: the bench puts its zombies in itself.
+        engine::App& app = clients.back()->app();
+        app.scenes().SceneLoaded.Subscribe([&app](const std::string&) {
+            engine::App::Scope scope(app);
+            if (ZombieManager* m = ZombieManager::instance.get()) m->waves = {Wave{1e6f, {0, 0, 0, 0}, 6}};
+        });
+    };
+
+    double clock = 0;
+    std::vector<double>* sink = nullptr;
+    auto step = [&] {
+        network.Advance(kFrame);
+        clock += kFrame;
+        for (int i = 0; i < int(clients.size()); ++i) {
+            Walk(*clients[i], i, clock);
+            const double start = sink && i == 0 ? engine::WallSeconds() : 0;
+            clients[i]->Frame(kFrame, clock);
+            if (sink && i == 0) sink->push_back((engine::WallSeconds() - start) * 1e6);
+        }
+        server.Tick(network.Now());
+    };
+    auto characters = [&](GameClient& c) {
+        engine::App::Scope scope(c.app());
+        GameController* gc = GameController::instance.get();
+        return gc ? int(gc->OtherPlayers.size()) : 0;
+    };
+    for (int i = 0; i < kClients; ++i) {
+        add(i);
+        for (int f = 0; f < 60 * 30 && characters(*clients.back()) < i + 1; ++f) step();
+    }
+    {
+        // Computer players beyond the seats, put in the way the roster puts them.
+        engine::App::Scope scope(clients[0]->app());
+        ArenaScript* arena = ArenaScript::instance.get();
+        for (int i = 0; i < kBots && arena; ++i) {
+            engine::Transform* p = arena->GetRandomRespawnPoint();
+            net::NetSession::Get()->Instantiate(
+                "Soldier", p ? p->position() : glm::vec3(0), glm::quat(1, 0, 0, 0),
+                net::Array{net::Value(uint8_t(0)), net::Value(uint8_t(0)), net::Value("Bot " + std::to_string(i))},
+                true);
+        }
+    }
+    const int kPlayers = kClients + kBots;
+    for (int f = 0; f < 60 * 10 && characters(*clients[0]) < kPlayers; ++f) step();
+    if (characters(*clients[0]) < kPlayers) {
+        std::fprintf(stderr, "the room never filled: %d characters on the master\n", characters(*clients[0]));
+        return 1;
+    }
+    for (int f = 0; f < 120; ++f) step();
+    std::vector<double> without, with;
+    sink = &without;
+    for (int f = 0; f < 600; ++f) step();
+    sink = nullptr;
+
+    {
+        engine::App::Scope scope(clients[0]->app());
+        net::NetSession* s = net::NetSession::Get();
+        ArenaScript* arena = ArenaScript::instance.get();
+        const auto& kinds = ZombieKinds::Get();
+        for (int i = 0; i < kZombies && arena && !arena->ZombieSpawnPoints.empty(); ++i) {
+            const auto& point = arena->ZombieSpawnPoints[size_t(i) % arena->ZombieSpawnPoints.size()];
+            s->Instantiate(kinds[size_t(i) % kinds.size()].name,
+                           point->transform().position() + glm::vec3(float(i % 3), 0, float(i / 12)),
+                           glm::quat(1, 0, 0, 0), {}, true);
+        }
+    }
+    for (int f = 0; f < 120; ++f) step();  // the mesh read, the hunt begun
+    sink = &with;
+    for (int f = 0; f < 1200; ++f) step();
+    sink = nullptr;
+
+    int hunting = 0, zombies = 0;
+    {
+        engine::App::Scope scope(clients[0]->app());
+        for (InvZombie* z : *InvZombie::all) {
+            ++zombies;
+            hunting += z->targetPlayer.get() != nullptr;
+        }
+    }
+    const Figures a = Of(without), b = Of(with);
+    std::printf("{\"players\": %d, \"zombies\": %d, \"hunting\": %d, \"master_median_us\": %.1f, "
+                "\"master_p90_us\": %.1f, \"master_median_without_zombies_us\": %.1f, "
+                "\"zombies_median_cost_us\": %.1f}\n",
+                kPlayers, zombies, hunting, b.median, b.p90, a.median, b.median - a.median);
+    clients.clear();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return 0;
+}
