@@ -14,6 +14,7 @@
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/UIView.h"
 #include "game/economy/DataModel.h"
+#include "game/enemies/BotRoster.h"
 #include "game/match/MultiplayerController.h"
 #include "game/match/PlayerLimits.h"
 #include "game/ui/GameModeSelectionMenu.h"
@@ -69,6 +70,14 @@ void GameTypeSelectScreen::Build() {
     auto* plus = AddButton(root, "players_plus", "+", UILayout::At({0, 0}, {x + 160, 266}, {60, 56}));
     plus->onClick += [this] { PlusUpPlayersCount(); };
     for (engine::Label* data : {&minus->label(), playersCountLabel, &plus->label()}) data->verbatim = true;
+
+    // Computer players for the new room (a number and two signs, the same in every language).
+    auto* botsMinus = AddButton(root, "bots_minus", "-", UILayout::At({0, 0}, {x + 260, 266}, {60, 56}));
+    botsMinus->onClick += [this] { ChangeBotsCount(-1); };
+    botsCountLabel = AddLabel(root, "bots_count", "0", UILayout::At({0, 0}, {x + 330, 266}, {80, 56}), 32);
+    auto* botsPlus = AddButton(root, "bots_plus", "+", UILayout::At({0, 0}, {x + 420, 266}, {60, 56}));
+    botsPlus->onClick += [this] { ChangeBotsCount(1); };
+    for (engine::Label* data : {&botsMinus->label(), botsCountLabel, &botsPlus->label()}) data->verbatim = true;
 
     gameTitleInput =
         MenuWidgets::AddField(root, "game_title", "Enter title", UILayout::At({0, 0}, {x, 350}, {520, 56}));
@@ -149,6 +158,11 @@ void GameTypeSelectScreen::MinusUpPlayersCount() {
 
 void GameTypeSelectScreen::ShowPlayersCount() { playersCountLabel->text = std::to_string(playersCount); }
 
+void GameTypeSelectScreen::ChangeBotsCount(int by) {
+    botsCount = uint8_t(std::clamp(int(botsCount) + by, 0, BotRoster::kMaxBots));
+    botsCountLabel->text = std::to_string(botsCount);
+}
+
 void GameTypeSelectScreen::CreateGameBtnClick() {
     ScreenManager* m = manager();
     MultiplayerController* mc = MultiplayerController::instance.get();
@@ -159,6 +173,8 @@ void GameTypeSelectScreen::CreateGameBtnClick() {
     if (m) m->ShowLoading(true);
     std::string name = gameTitleInput->text();
     if (name.empty()) name = "Game" + std::to_string(app().random().Range(1, 9999));
+    // The room keeps them once this client is its master (and passes them on with it).
+    if (botsCount > 0) *BotRoster::requested = int(botsCount);
     mc->CreateRoom(name, playersCount, passwordInput->text());
 }
 

@@ -21,11 +21,13 @@ class MapItemButton;
 class GameTypeSelectScreen : public BaseScreen {
 public:
     engine::Label* playersCountLabel = nullptr;
+    engine::Label* botsCountLabel = nullptr;
     engine::InputField* gameTitleInput = nullptr;
     engine::InputField* passwordInput = nullptr;
     engine::ScrollList* mapsContainer = nullptr;
     uint8_t playersCount = 0;
     uint8_t maxPlayersCount = 0;
+    uint8_t botsCount = 0;  // computer players the new room keeps while seats are free
     GameModeSelectionMenu* gameModeSelectionMenu = nullptr;
     std::vector<MapItemButton*> mapItems;
 
@@ -47,6 +49,7 @@ private:
     void BuildMapList();
     void SelectMap(MapItemButton* item);
     void ShowPlayersCount();
+    void ChangeBotsCount(int by);
 
     engine::EventSubscriptions always_;
 };

@@ -119,4 +119,16 @@ TEST_F(PlayerBots, BotsFillTheFreeSeatsFightAsPlayersAndAreCredited) {
     EXPECT_GT(movedOn, 0) << "nobody drives the bots";
 }
 
+TEST_F(PlayerBots, TheGameCreationScreenAsksForBots) {
+    const int a = h.AddClient();
+    std::vector<std::string> errors;
+    ASSERT_TRUE(h.client(a).script().Load(
+        "0 tap servers\n1 tap create_game\n2 tap bots_plus\n2 tap bots_plus\n3 tap create_room\n", errors))
+        << errors.front();
+    const bool filled = h.StepUntil([&] { return h.Spawned(a) && Bots(a).size() == 2; }, 40 * 30);
+    ASSERT_TRUE(filled) << Report(a).dump(1).substr(0, 4000);
+    EXPECT_EQ(Report(a)["room"]["props"]["bots"], 2);
+    EXPECT_TRUE(h.client(a).errors().empty());
+}
+
 }  // namespace
