@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundSynth.h"
 #include "engine/core/App.h"
 #include "engine/core/DebugLog.h"
 #include "engine/core/Random.h"
@@ -45,9 +47,12 @@ int32_t BotController::viewId() const { return view_ ? view_->viewId() : 0; }
 const std::string& BotController::kind() const { return view_ ? view_->templateName() : kNoKind; }
 bool BotController::AgentActive() const { return agent && agent->enabled(); }
 
-void BotController::PlaySound(const std::string& sound) {
+void BotController::PlaySound(engine::AudioSource* source, const std::string& sound) {
     if (sound.empty()) return;
-    if (auto& play = EnemyHooks::Get().playSound) play(*this, sound);
+    if (auto& heard = EnemyHooks::Get().playSound) heard(*this, sound);
+    if (!source) return;
+    const auto variants = engine::SoundBank::Family(sound);
+    if (!variants.empty()) source->PlayOneShot(variants[size_t(app().random().Range(0, int(variants.size())))]);
 }
 
 void BotController::Awake() {
@@ -67,7 +72,10 @@ void BotController::Awake() {
 void BotController::Start() {
     if (agent) agent->SetEnabled(isMine());
     if (isMine()) StartTargetSearch();
-    PlaySound(voiceSound);
+    PlaySound(myVoiceAudio, voiceSound);
+    engine::Random& random = app().random();
+    groans_ = InvokeRepeating([this] { PlaySound(myVoiceAudio, voiceSound); },
+                              random.Range(kGroanMinSeconds, kGroanMaxSeconds), random.Range(kGroanMinSeconds, kGroanMaxSeconds));
 }
 
 void BotController::OnDestroy() {
@@ -150,7 +158,7 @@ void BotController::StopAttackR() {
 
 void BotController::DamageTarget() {
     if (!isAttacking || IsDead()) return;
-    PlaySound(hitSound);
+    PlaySound(hitAudio, hitSound);
     CharacterMotor* target = targetPlayer.get();
     if (!isMine() || !target || !target->IsAlive()) return;
     if (SquaredDistance(target->transform().position(), transform().position()) > attackDist * attackDist) return;
@@ -194,7 +202,11 @@ void BotController::Die() {
         targetSearch_ = 0;
     }
     targetPlayer.reset();
-    PlaySound(dieSound);
+    if (groans_) {
+        CancelInvoke(groans_);
+        groans_ = 0;
+    }
+    PlaySound(myVoiceAudio, dieSound);
     Died->Invoke(this);
     if (isMine()) removal_ = Invoke([this] { DestroySelf(); }, destroyingDuration);
 }

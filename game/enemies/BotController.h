@@ -10,6 +10,7 @@
 
 namespace engine {
 class Animator;
+class AudioSource;
 class CapsuleCollider;
 class NavMeshAgent;
 }  // namespace engine
@@ -38,7 +39,10 @@ public:
     float attackSeconds = 1.2f;  // one strike; its "AttackEvent" comes half-way
     float UpdateTargetPeriod = 2;
     float destroyingDuration = 2.5f;
-    std::string voiceSound, hitSound, dieSound;
+    engine::AudioSource* myVoiceAudio = nullptr;  // groans and the death cry
+    engine::AudioSource* hitAudio = nullptr;      // strikes
+    std::string voiceSound, hitSound, dieSound;   // sound names (content/sounds/synth.json)
+    static constexpr float kGroanMinSeconds = 5, kGroanMaxSeconds = 9;
 
     // ---- state ----
     engine::Ref<CharacterMotor> targetPlayer;
@@ -75,7 +79,7 @@ public:
 
 protected:
     bool AgentActive() const;
-    void PlaySound(const std::string& sound);
+    void PlaySound(engine::AudioSource* source, const std::string& sound);
     // Where the strike timer fires "AttackEvent" when the template has no animator.
     void ScheduleStrikes();
 
@@ -89,6 +93,7 @@ private:
     engine::InvokeId targetSearch_ = 0;
     engine::InvokeId strikes_ = 0;
     engine::InvokeId removal_ = 0;
+    engine::InvokeId groans_ = 0;
     uint64_t masterSub_ = 0;
     bool dead_ = false;
 };

@@ -8,10 +8,10 @@ namespace game {
 
 class BotController;
 
-// Where the zombies call into parts that are not there yet (sound). Each does nothing until
-// its owner sets it.
+// Where the zombies tell parts above them what happened. Each does nothing until its owner
+// sets it.
 struct EnemyHooks {
-    // A one-shot sound at the zombie: its voice, a strike, its death cry.
+    // Each sound a zombie makes (its voice, a strike, its death cry), as it plays.
     std::function<void(BotController&, const std::string& sound)> playSound;
     // The text of the player's language for a key, or empty to keep the built-in English.
     std::function<std::string(const std::string& key)> text;

@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimationLoader.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/App.h"
 #include "engine/core/Templates.h"
 #include "engine/core/World.h"
@@ -59,6 +60,9 @@ void BuildZombie(engine::GameObject& root, const ZombieKind& kind) {
     controller->SetCenter({0, std::max(kind.height, 2 * kind.radius) / 2, 0});
     controller->SetEnabled(false);
     root.AddComponent<DamageReceiver>();
+    auto* voice = root.AddComponent<engine::AudioSource>();
+    voice->minDistance = 3;
+    voice->maxDistance = 40;
 
     // The hit volume: shots find the root's receiver above it.
     engine::GameObject* body = root.world().Create("Body", &root);
@@ -101,6 +105,8 @@ void BuildZombie(engine::GameObject& root, const ZombieKind& kind) {
     zombie->attackDist = kind.attackDist;
     zombie->attackTypesCount = kind.attackTypesCount;
     zombie->attackSeconds = kind.attackSeconds;
+    zombie->myVoiceAudio = voice;
+    zombie->hitAudio = voice;
     zombie->voiceSound = kind.voiceSound;
     zombie->hitSound = kind.hitSound;
     zombie->dieSound = kind.dieSound;

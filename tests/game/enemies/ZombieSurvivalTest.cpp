@@ -11,6 +11,7 @@
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
 #include "game/character/DamageReceiver.h"
+#include "game/enemies/EnemyHooks.h"
 #include "game/enemies/InvZombie.h"
 #include "game/enemies/ZombieManager.h"
 #include "game/match/GameController.h"
@@ -104,6 +105,8 @@ TEST_F(ZombieSurvival, WavesSpawnTheirKindsAndEveryClientSeesTheSameHorde) {
 
 TEST_F(ZombieSurvival, ZombiesHuntAroundTheWarehouseStrikeAndDieFromShots) {
     Start({Of(3, {1, 0, 0, 0}, 1), Of(1000, {0, 0, 0, 0})});
+    std::map<std::string, int> heard;  // on the guest: what its copies of the zombies sound like
+    h.As(guest, [&] { EnemyHooks::Get().playSound = [&heard](BotController&, const std::string& s) { ++heard[s]; }; });
     // Walkers come for the players standing at their spawn points and strike them.
     ASSERT_TRUE(h.StepUntil([&] {
         for (int i : {master, guest})
@@ -143,6 +146,9 @@ TEST_F(ZombieSurvival, ZombiesHuntAroundTheWarehouseStrikeAndDieFromShots) {
     EXPECT_TRUE(h.StepUntil([&] { return !Zombies(guest).count(victim) && !Zombies(master).count(victim); }, 5 * 30))
         << "removed after dying";
     EXPECT_EQ(Report(guest)["self"]["frags"], fragsBefore) << "a zombie credits nobody";
+    EXPECT_GT(heard["zombie_groan"], 0);
+    EXPECT_GT(heard["zombie_hit"], 0) << "strikes are heard on every client";
+    EXPECT_EQ(heard["zombie_die"], 1);
 }
 
 TEST_F(ZombieSurvival, TheNewMasterGoesOnWithTheSameWaveAndZombies) {
