@@ -11,6 +11,7 @@
 #include "game/util/SmoothDamp.h"
 #include "game/character/Characters.h"
 #include "game/util/PlayerOptions.h"
+#include "game/match/MatchContext.h"
 
 namespace game {
 
@@ -31,9 +32,11 @@ void TPSCamera::Enable() {
     isInSniperMode = false;
 }
 
+void TPSCamera::Awake() { match_ = &MatchContext::Of(app()); }
+
 void TPSCamera::OnEnable() {
     if (engine::Camera* c = GetComponent<engine::Camera>()) c->nearClipPlane = 0.3f;
-    if (GameController* gc = GameController::instance.get()) gc->cameraMode = CameraMode::TPS;
+    if (GameController* gc = match_->controller()) gc->cameraMode = CameraMode::TPS;
     if (pivot) transform().SetParent(pivot);
     if (!rigBuilt_) BuildRig();
 }
@@ -45,7 +48,7 @@ void TPSCamera::OnDestroy() {
 
 void TPSCamera::BuildRig() {
     rigBuilt_ = true;
-    if (GameController* gc = GameController::instance.get()) gc->cameraMode = CameraMode::TPS;
+    if (GameController* gc = match_->controller()) gc->cameraMode = CameraMode::TPS;
     engine::World& world = gameObject().world();
     pivotParent = &world.Create("TPSCameraPivots")->transform();
     pivot = &world.Create("pivot")->transform();
@@ -97,7 +100,7 @@ void TPSCamera::ExitSniperMode() {
 }
 
 void TPSCamera::LateUpdate() {
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     CharacterMotor* player = gc ? OurCharacter(gc) : nullptr;
     engine::Transform* followed = target_ ? target_ : player ? &player->transform() : nullptr;
     if (!hasSettings || !followed || !pivot || !pivotParent) return;

@@ -10,6 +10,7 @@
 
 namespace game {
 
+class MatchContext;
 // The camera behind the local character's right shoulder: it turns with the look drag,
 // keeps out of walls, has a normal and a near framing and a scope zoom, and each frame tells
 // the character where the player looks and keeps the point the aim ray found for the weapons.
@@ -46,6 +47,7 @@ public:
     float startPivotAng = 0;
     float angX = 0, angY = 0;
 
+    void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;
     void LateUpdate() override;
@@ -61,6 +63,7 @@ public:
     void ExitSniperMode();
 
 private:
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
     void BuildRig();
     void ShoulderCollision();
     void CameraCollision(float dt);

@@ -16,6 +16,7 @@
 #include "game/character/KillCredit.h"
 #include "game/match/ArenaScript.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "game/match/MatchHooks.h"
 #include "game/match/MultiplayerController.h"
 #include "net/client/NetSession.h"
@@ -33,6 +34,7 @@ uint8_t ClampByte(int32_t v) { return uint8_t(std::clamp(v, 0, 255)); }
 }  // namespace
 
 void CharacterHealth::Awake() {
+    match_ = &MatchContext::Of(app());
     motor_ = GetComponent<CharacterMotor>();
     view_ = GetComponentInParent<net::NetworkView>();
     if (view_) RegisterCalls();
@@ -100,7 +102,7 @@ bool CharacterHealth::DamageSenderAllowed(int16_t dmg, int32_t fromWhom, std::st
         whyNot = fmt::format("damage {} is above the most any weapon deals ({})", dmg, cap);
         return false;
     }
-    net::NetSession* s = net::NetSession::Get();
+    net::NetSession* s = match_->network();
     if (!s || !s->inRoom()) return true;  // alone: every call is our own
     const int32_t sender = view_->rpcSender();
     if (fromWhom > 0) {
@@ -117,7 +119,7 @@ bool CharacterHealth::DamageSenderAllowed(int16_t dmg, int32_t fromWhom, std::st
 
 void CharacterHealth::ApplyDamage(float val, int32_t fromWhom) {
     if (motor_->team != TeamID::None)
-        if (GameController* gc = GameController::instance.get())
+        if (GameController* gc = match_->controller())
             if (MatchPlayer* attacker = gc->GetPlayerByPVID(fromWhom); attacker && attacker->team == motor_->team) return;
     if (!IsAlive() || !view_) return;
     if (!std::isfinite(val)) return;
@@ -150,7 +152,7 @@ void CharacterHealth::OnDamageRpc(int16_t dmg, int32_t fromWhom) {
         else
             ++it->killsCount;
     }
-    if (IsBattleRoyale(*CurrentGameMode)) {
+    if (IsBattleRoyale(match_->mode())) {
         const std::vector<uint8_t> guns;  // the preview guns it drops come with the weapons
         view_->Rpc("UpdateHP_R2", RpcTarget::All, after.hp, after.armor, credit.killer, credit.assistant, anim, guns,
                    uint8_t(motor_->supplies.grenades > 3 ? 1 : 0), ClampByte(motor_->supplies.medicine));
@@ -163,7 +165,7 @@ void CharacterHealth::OnDeathRpc(uint8_t hp, uint8_t armor, int32_t killer, int3
     deathAnimIndex = anim;
     UpdateHP(hp);
     UpdateArmor(armor);
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     LastKiller = gc && killer != 0 ? dynamic_cast<CharacterMotor*>(gc->GetPlayerByPVID(killer)) : nullptr;
     if (gc) gc->HandleSomePlayerKilled(motor_, killer, assistant);
 }
@@ -219,7 +221,7 @@ void CharacterHealth::OnRespawnRpc() {
     LastKiller.reset();
     if (motor_->characterController) motor_->characterController->SetEnabled(true);
     if (isMine()) {
-        ArenaScript* arena = ArenaScript::instance.get();
+        ArenaScript* arena = match_->arena();
         engine::Transform* point = nullptr;
         if (arena) point = restartSpawn ? arena->GetRestartPoint(motor_->team) : arena->GetRespawnPoint(motor_->team);
         restartSpawn = false;

@@ -17,6 +17,7 @@ class NetworkView;
 }
 namespace game {
 
+class MatchContext;
 class CharacterMotor;
 class DamageReceiver;
 
@@ -77,6 +78,7 @@ private:
 
     CharacterMotor* motor_ = nullptr;  // the hub on this same object
     net::NetworkView* view_ = nullptr;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game

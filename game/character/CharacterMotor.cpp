@@ -13,6 +13,7 @@
 #include "game/character/SeatState.h"
 #include "game/match/ArenaScript.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "game/match/MultiplayerController.h"
 #include "net/client/NetSession.h"
 #include "net/client/NetworkView.h"
@@ -28,6 +29,7 @@ Part* CharacterMotor::FindOrAddPart() {
 }
 
 void CharacterMotor::Awake() {
+    match_ = &MatchContext::Of(app());
     view_ = GetComponentInParent<net::NetworkView>();
     characterController = GetComponent<engine::CharacterController>();
     myJetPack = GetComponent<JetPack>();
@@ -56,7 +58,7 @@ void CharacterMotor::Awake() {
 void CharacterMotor::Start() {
     currentSpeed = SpeedValue;
     spawnPosition = transform().position();
-    if (GameController* gc = GameController::instance.get()) {
+    if (GameController* gc = match_->controller()) {
         gc->OnPlayerConnected(this);
         registered_ = true;
     }
@@ -65,7 +67,7 @@ void CharacterMotor::Start() {
 void CharacterMotor::OnDestroy() {
     events_.Clear();
     if (!registered_) return;
-    if (GameController* gc = GameController::instance.get()) gc->OnPlayerDisconnected(this);
+    if (GameController* gc = match_->controller()) gc->OnPlayerDisconnected(this);
 }
 
 void CharacterMotor::Update() {
@@ -79,7 +81,7 @@ bool CharacterMotor::IsAlive() const { return health_->IsAlive(); }
 
 std::string CharacterMotor::playerName() const {
     if (const ComputerPlayer* bot = GetComponent<ComputerPlayer>()) return bot->name;
-    net::NetSession* session = net::NetSession::Get();
+    net::NetSession* session = match_->network();
     if (!session || !view_) return "";
     const net::PlayerInfo* p = session->room().FindPlayer(view_->ownerActor());
     return p ? p->nickName : "";
@@ -94,8 +96,8 @@ void CharacterMotor::OnRestartMatch() { health_->OnRestartMatch(); }
 // character goes back to its team's point and its counters start again.
 void CharacterMotor::OnMatchFinished() {
     ShootStopped.Invoke(this);
-    if (!isMine() || IsBattleRoyale(*CurrentGameMode)) return;
-    ArenaScript* arena = ArenaScript::instance.get();
+    if (!isMine() || IsBattleRoyale(match_->mode())) return;
+    ArenaScript* arena = match_->arena();
     if (engine::Transform* point = arena ? arena->GetRespawnPoint(team) : nullptr) MoveTo(point->position());
     Invoke([this] { scoring_->ResetFragsCount(); }, 0.5);
 }

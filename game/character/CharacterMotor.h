@@ -23,6 +23,7 @@ class NetworkView;
 }
 namespace game {
 
+class MatchContext;
 class CharacterBlobShadow;
 class CharacterHealth;
 class CharacterScoring;
@@ -138,6 +139,7 @@ private:
     void PickUp(engine::Collider& trigger);
 
     net::NetworkView* view_ = nullptr;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
     // Parts of this same object: they go with it, so plain pointers found once are safe.
     CharacterHealth* health_ = nullptr;
     SeatState* seat_ = nullptr;

@@ -11,6 +11,7 @@
 #include "game/character/JetPack.h"
 #include "game/match/ArenaScript.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "game/match/MultiplayerController.h"
 #include "net/client/NetworkView.h"
 
@@ -99,7 +100,7 @@ void CharacterMotor::RotateToTargetPoint(std::function<void()> actionOnRotationC
 }
 
 engine::Routine CharacterMotor::TurnRoutine(std::function<void()> done) {
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     if (gc && gc->cameraMode == CameraMode::FPS) co_return;  // the first-person camera turns the body
     if (hasAimPoint_) {
         const float target = YawTowards(transform().position(), TargetAndLookPoint);
@@ -136,16 +137,16 @@ void CharacterMotor::MoveTo(glm::vec3 position, glm::quat rotation) {
 }
 
 void CharacterMotor::RespawnAfterFall() {
-    ArenaScript* arena = ArenaScript::instance.get();
+    ArenaScript* arena = match_->arena();
     if (engine::Transform* point = arena ? arena->GetRespawnPoint(team) : nullptr) MoveTo(point->position());
 }
 
 void CharacterMotor::GoToSpawnPoint() {
     if (!isMine()) return;
-    ArenaScript* arena = ArenaScript::instance.get();
+    ArenaScript* arena = match_->arena();
     if (!arena) return;
     engine::Transform* point =
-        SpawnsAtTeamPoints(*CurrentGameMode) ? arena->GetRespawnPoint(team) : arena->GetRandomRespawnPoint();
+        SpawnsAtTeamPoints(match_->mode()) ? arena->GetRespawnPoint(team) : arena->GetRandomRespawnPoint();
     if (point) MoveTo(point->position(), point->rotation());
 }
 

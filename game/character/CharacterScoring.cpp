@@ -6,6 +6,7 @@
 #include "game/character/CharacterHealth.h"
 #include "game/character/CharacterMotor.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "net/client/NetworkView.h"
 
 namespace game {
@@ -20,6 +21,7 @@ uint8_t Incremented(uint8_t counter) { return counter == 255 ? counter : uint8_t
 }  // namespace
 
 void CharacterScoring::Awake() {
+    match_ = &MatchContext::Of(app());
     motor_ = GetComponent<CharacterMotor>();
     view_ = GetComponentInParent<net::NetworkView>();
     if (!view_) return;
@@ -69,7 +71,7 @@ void CharacterScoring::AddScore(int points) {
     const int64_t sum = int64_t(score) + points;
     score = int32_t(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
                                                    std::numeric_limits<int32_t>::max()));
-    if (GameController* gc = GameController::instance.get()) gc->AddTeamScore(points, motor_->team);
+    if (GameController* gc = match_->controller()) gc->AddTeamScore(points, motor_->team);
 }
 
 void CharacterScoring::ResetFragsCount() {

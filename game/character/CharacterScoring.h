@@ -10,6 +10,7 @@ class NetworkView;
 }
 namespace game {
 
+class MatchContext;
 class CharacterMotor;
 class MatchPlayer;
 
@@ -40,6 +41,7 @@ public:
 private:
     CharacterMotor* motor_ = nullptr;  // the hub on this same object
     net::NetworkView* view_ = nullptr;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "game/character/CopyPlacement.h"
 #include "game/character/SeatState.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "net/client/NetSession.h"
 #include "net/client/NetworkView.h"
 
@@ -19,13 +20,14 @@ namespace game {
 using net::Sender;
 
 void CharacterSync::Awake() {
+    match_ = &MatchContext::Of(app());
     motor_ = GetComponent<CharacterMotor>();
     view_ = GetComponentInParent<net::NetworkView>();
     if (view_) {
         view_->Observe(this);
         RegisterCalls();
     }
-    if (net::NetSession* s = net::NetSession::Get())
+    if (net::NetSession* s = match_->network())
         events_.Add(s->PlayerEntered, [this](const net::PlayerInfo& p) { OnNewPlayerEnteredRoom(p); });
 }
 

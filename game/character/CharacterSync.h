@@ -16,6 +16,7 @@ struct PlayerInfo;
 }  // namespace net
 namespace game {
 
+class MatchContext;
 class CharacterMotor;
 
 // The character's state stream, the placing of copies from it, and the one-off snapshot
@@ -50,6 +51,7 @@ private:
 
     CharacterMotor* motor_ = nullptr;  // the hub on this same object
     net::NetworkView* view_ = nullptr;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
     engine::EventSubscriptions events_;
 };
 

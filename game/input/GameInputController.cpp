@@ -17,6 +17,7 @@
 #include "game/input/JoystickController.h"
 #include "game/match/GameController.h"
 #include "game/input/KeyBindings.h"
+#include "game/match/MatchContext.h"
 
 namespace game {
 
@@ -27,7 +28,10 @@ constexpr float kScopeSweepDegrees = 50;
 constexpr int kMouseFinger = 1;
 }  // namespace
 
-void GameInputController::Awake() { touchInput = GameController::isMobile; }
+void GameInputController::Awake() {
+    match_ = &MatchContext::Of(app());
+    touchInput = GameController::isMobile;
+}
 
 void GameInputController::Start() {
     instance.Set(this);
@@ -59,7 +63,7 @@ void GameInputController::Update() {
     if (!touchInput) DesktopKeys();
 }
 
-CharacterMotor* GameInputController::OurPlayer() const { return OurCharacter(); }
+CharacterMotor* GameInputController::OurPlayer() const { return OurCharacter(match_->controller()); }
 
 void GameInputController::SetAutoshootEnabled(bool on) {
     autoshootEnabled_ = on;

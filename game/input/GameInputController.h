@@ -21,6 +21,7 @@ class Input;
 }
 namespace game {
 
+class MatchContext;
 class CharacterMotor;
 class JoystickController;
 
@@ -94,6 +95,7 @@ public:
     void StopAll();
 
 private:
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
     void UpdateMouseDeltaMove();
     void DesktopKeys();
     void ClickToLook(engine::Input& input);   // a free pointer: look while a button is held

@@ -15,6 +15,7 @@
 #include "game/match/GameController.h"
 #include "game/match/MultiplayerController.h"
 #include "game/character/Characters.h"
+#include "game/match/MatchContext.h"
 
 namespace game {
 
@@ -27,6 +28,7 @@ engine::Button* RoundButton(engine::Panel& hud, const char* id, const char* text
 }  // namespace
 
 void InputHudPanel::Awake() {
+    match_ = &MatchContext::Of(app());
     auto* input = GetComponent<GameInputController>();
     auto* stick = GetComponent<JoystickController>();
     auto* view = GetComponent<engine::UIView>();
@@ -74,8 +76,8 @@ void InputHudPanel::Awake() {
     auto* respawn = hud.Add<engine::Button>("respawn", "Continue");
     respawn->layout = engine::UILayout::At({0.5f, 0.5f}, {0, 120}, {300, 80});
     respawn->SetVisible(false);
-    respawn->onClick += [] {
-        GameController* gc = GameController::instance.get();
+    respawn->onClick += [match = match_] {
+        GameController* gc = match->controller();
         if (gc && OurCharacter(gc) && !OurCharacter(gc)->IsAlive()) OurCharacter(gc)->health().Respawn();
     };
     respawn_ = respawn;
@@ -105,7 +107,7 @@ void InputHudPanel::Awake() {
 }
 
 void InputHudPanel::Update() {
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     CharacterMotor* self = gc ? OurCharacter(gc) : nullptr;
     if (engine::Panel* hud = hud_.get()) hud->SetVisible(self != nullptr);
     engine::Input& input = engine::Input::Get();
@@ -120,7 +122,7 @@ void InputHudPanel::Update() {
     }
     engine::Button* respawn = respawn_.get();
     if (!respawn) return;
-    const bool battleRoyale = IsBattleRoyale(*CurrentGameMode);
+    const bool battleRoyale = IsBattleRoyale(match_->mode());
     const bool dead = self && !self->IsAlive() && !battleRoyale;
     if (dead && diedAt_ < 0) diedAt_ = app().time().time;
     if (!dead) diedAt_ = -1;

@@ -13,6 +13,7 @@ class UIElement;
 
 namespace game {
 
+class MatchContext;
 // The match's touch controls until the in-game window brings its own: a look area over
 // the whole screen, the stick's area on the left, and the buttons "fire", "jump",
 // "reload", "medicine", "interact" and the "autoshoot" switch, bound to the
@@ -34,6 +35,7 @@ public:
     void Update() override;
 
 private:
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
     engine::Ref<engine::Panel> hud_;
     engine::Ref<engine::Button> respawn_;
     std::vector<engine::Ref<engine::UIElement>> touchOnly_;  // hidden on the desktop until a touch

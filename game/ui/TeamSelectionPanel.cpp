@@ -16,6 +16,7 @@
 #include "game/character/Characters.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/MenuWidgets.h"
+#include "game/match/MatchContext.h"
 #include "net/client/NetSession.h"
 
 namespace game {
@@ -33,11 +34,12 @@ void AddRow(engine::ScrollList& list, const std::string& name) {
 }  // namespace
 
 void TeamSelectionPanel::Awake() {
+    match_ = &MatchContext::Of(app());
     instance.Set(this);
     Build();
     // The choosing types count down from the moment the map is there; the balancing types
     // never do: their join waits for the registry instead.
-    countdownRunning_ = *CurrentGameMode == GameMode::Sandbox || *CurrentGameMode == GameMode::ZombieSurvival;
+    countdownRunning_ = match_->mode() == GameMode::Sandbox || match_->mode() == GameMode::ZombieSurvival;
 }
 
 void TeamSelectionPanel::OnDestroy() { instance.Release(this); }
@@ -89,11 +91,11 @@ void TeamSelectionPanel::OnDisable() {
 }
 
 void TeamSelectionPanel::OnRegistryChanged() {
-    if (*CurrentGameMode == GameMode::TeamFight && countdownRunning_) RestartList();
+    if (match_->mode() == GameMode::TeamFight && countdownRunning_) RestartList();
 }
 
 void TeamSelectionPanel::Show() {
-    switch (*CurrentGameMode) {
+    switch (match_->mode()) {
         case GameMode::PvP:
         case GameMode::BattleRoyalePvP: JoinToTeam(TeamID::None); break;
         case GameMode::TeamFight:
@@ -115,12 +117,12 @@ void TeamSelectionPanel::Show() {
 engine::Routine TeamSelectionPanel::Balance() {
     const double until = app().time().time + kBalanceWaitSeconds;
     co_await engine::WaitUntil([this, until] {
-        net::NetSession* s = net::NetSession::Get();
-        GameController* gc = GameController::instance.get();
+        net::NetSession* s = match_->network();
+        GameController* gc = match_->controller();
         if (!s || !gc || app().time().time >= until) return true;
         return gc->OtherPlayers.size() + 1 >= s->room().playerCount();
     });
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     JoinToTeam(gc ? gc->CountTeams().Smaller() : TeamID::TeamA);
 }
 
@@ -129,7 +131,7 @@ void TeamSelectionPanel::JoinToTeam(TeamID team) {
     joined_ = true;
     countdownRunning_ = false;
     gameObject().SetActive(false);
-    if (MultiplayerController* mc = MultiplayerController::instance.get()) mc->JoinToTeam(team);
+    if (MultiplayerController* mc = match_->session()) mc->JoinToTeam(team);
 }
 
 void TeamSelectionPanel::ShowTeamPlayers() {
@@ -153,7 +155,7 @@ engine::Routine TeamSelectionPanel::ShowCrt() {
     TeamBPlayersScrollContent->RemoveAllChildren();
     teamA_count = 0;
     teamB_count = 0;
-    if (GameController* gc = GameController::instance.get())
+    if (GameController* gc = match_->controller())
         for (CharacterMotor* c : RoomCharacters(gc)) {
             if (c->team == TeamID::TeamA) {
                 AddRow(*TeamAPlayersScrollContent, c->playerName());
@@ -163,12 +165,12 @@ engine::Routine TeamSelectionPanel::ShowCrt() {
                 ++teamB_count;
             }
         }
-    net::NetSession* s = net::NetSession::Get();
+    net::NetSession* s = match_->network();
     const int maxPlayers = s && s->inRoom() ? s->room().maxPlayers : 0;
     const int limit = int(std::floor(maxPlayers * 0.5));
     SelectTeamA_Btn->interactable = teamA_count < limit;
     SelectTeamB_Btn->interactable = teamB_count < limit;
-    if (*CurrentGameMode == GameMode::BattleRoyaleTeams)
+    if (match_->mode() == GameMode::BattleRoyaleTeams)
         JoinToTeam(teamB_count < teamA_count ? TeamID::TeamB : TeamID::TeamA);
     else if (maxPlayers == 1)
         JoinToTeam(TeamID::TeamA);

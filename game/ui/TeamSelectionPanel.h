@@ -17,6 +17,7 @@ class UIElement;
 }  // namespace engine
 namespace game {
 
+class MatchContext;
 // The team panel of the in-game window: it settles the local player's team before the
 // character is spawned — at once for free-for-all, by balance for the team types played
 // through quick match, or by the player's choice against a 12-second countdown.
@@ -54,6 +55,7 @@ public:
     bool joined() const { return joined_; }
 
 private:
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
     void Build();
     engine::Routine Balance();
     engine::Routine ShowCrt();
