@@ -20,6 +20,12 @@
 #include "game/combat/WeaponsSetup.h"
 #include "game/economy/StorageController.h"
 #include "game/input/GameInputController.h"
+#include "game/input/WeaponHudPanel.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/UIView.h"
+#include "game/ui/LeaveMatchWindow.h"
+#include "game/ui/MenuWidgets.h"
 #include "game/match/GameController.h"
 
 namespace game {
@@ -162,7 +168,22 @@ void InstallWeaponsPart(GameClient& client) {
     engine::App* app = &client.app();
     InstallWeapons(client.app());
     client.app().scenes().SceneLoaded.Subscribe([app](const std::string& scene) {
-        if (scene != "MainMenu") AddWeaponsPool(app->world());
+        if (scene == "MainMenu") return;
+        AddWeaponsPool(app->world());
+        engine::GameObject* hud = app->world().Create("WeaponHud");
+        hud->AddComponent<engine::UIView>("WeaponHud");
+        hud->AddComponent<WeaponHudPanel>();
+        // The HUD's captions in the language in use.
+        engine::Panel& panel = hud->GetComponent<engine::UIView>()->panel();
+        for (const char* id : {"grenade", "smoke_grenade", "molotov", "scope"})
+            if (auto* button = panel.Find<engine::Button>(id)) MenuWidgets::Localize(*hud, button->label(), id);
+        // The leave prompt is a window over the match: it stays on top of the weapons' HUD.
+        if (LeaveMatchWindow* leave = LeaveMatchWindow::instance.get())
+            if (auto* view = leave->GetComponent<engine::UIView>()) view->panel().SetAsLastSibling();
+    });
+    // The scope: the third-person camera's zoom.
+    WeaponHudPanel::ScopePressed->Subscribe([app] {
+        if (TPSCamera* cam = app->world().FindObjectOfType<TPSCamera>()) cam->ToggleSniperMode();
     });
     auto aim = std::make_shared<ScriptAim>();
     AddAimHook(client, aim);

@@ -120,10 +120,10 @@ void RegisterCombatTemplates(engine::App& app, const Arsenal& arsenal) {
     }
 
     using engine::MeshShape;
-    Fx(app, names.bulletParticlesPrefab, MeshShape::Sphere, {1.0f, 0.85f, 0.4f, 1}, 0.25f, glm::vec3(0.05f),
-       glm::vec3(0.25f));
-    Fx(app, names.bloodParticlesPrefab, MeshShape::Sphere, {0.65f, 0.02f, 0.02f, 1}, 0.4f, glm::vec3(0.08f),
+    Fx(app, names.bulletParticlesPrefab, MeshShape::Sphere, {1.0f, 0.85f, 0.4f, 1}, 0.3f, glm::vec3(0.12f),
        glm::vec3(0.45f));
+    Fx(app, names.bloodParticlesPrefab, MeshShape::Sphere, {0.7f, 0.02f, 0.02f, 1}, 0.45f, glm::vec3(0.15f),
+       glm::vec3(0.6f));
     Fx(app, names.blasterBulletBlueImpact, MeshShape::Sphere, {0.3f, 0.6f, 1.0f, 1}, 0.5f, glm::vec3(0.1f),
        glm::vec3(0.8f));
     Fx(app, names.lootBoxHitFX, MeshShape::Sphere, {1.0f, 0.9f, 0.5f, 1}, 0.3f, glm::vec3(0.1f), glm::vec3(0.5f));

@@ -56,6 +56,14 @@ std::shared_ptr<engine::AnimationClip> Clip(const std::string& name, const Weapo
     return clip;
 }
 
+engine::Transform* FindDeep(engine::Transform& t, std::string_view name) {
+    for (engine::Transform* c : t.children()) {
+        if (c->gameObject().name() == name) return c;
+        if (engine::Transform* found = FindDeep(*c, name)) return found;
+    }
+    return nullptr;
+}
+
 bool InBattleRoyale() { return IsBattleRoyale(CurrentGameMode.get()); }
 
 }  // namespace
@@ -200,6 +208,16 @@ void PlayerWeaponManager::RegisterCalls() {
 }
 
 void PlayerWeaponManager::Start() {
+    // The guns sit in the figure's right hand when it has one, in place of its stand-in gun.
+    if (engine::Transform* slot = FindDeep(transform(), "GunSlot"); slot && gunsContainer) {
+        gunsContainer->transform().SetParent(slot, false);
+        gunsContainer->transform().SetLocalPosition({0, 0, 0});
+        gunsContainer->transform().SetLocalRotation({1, 0, 0, 0});
+        inHand_ = true;
+        if (engine::Transform* standIn = FindDeep(*slot, "HeldGunPlaceholder")) standIn->gameObject().SetActive(false);
+        for (auto& g : createdGuns)
+            if (g) g->transform().SetLocalPosition({0, 0, 0});
+    }
     if (!isMine()) {
         // A copy shows a gun at once; the owner's call or state message replaces it.
         if (!CurrentWeapon) CreateWeaponRPC(CurrentWeaponIndex);
@@ -225,8 +243,8 @@ void PlayerWeaponManager::Update() {
     if (!w || !isMine()) return;
     w->targetPoint = bulletTargetPoint;
     w->hasTargetPoint = hasBulletTargetPoint;
-    // The gun points where the owner aims (copies hold it level).
-    if (hasBulletTargetPoint && gunsContainer) {
+    // Without a hand the gun points where the owner aims (copies hold it level).
+    if (!inHand_ && hasBulletTargetPoint && gunsContainer) {
         engine::Transform& t = w->transform();
         const glm::vec3 d = bulletTargetPoint - t.position();
         if (glm::length(d) > 0.5f) {
@@ -304,6 +322,7 @@ BaseWeaponScript* PlayerWeaponManager::CreateGun(int index) {
     engine::GameObject* parent = gunsContainer ? gunsContainer.get() : &gameObject();
     BaseWeaponScript* gun = BuildGun(*parent, *entry.def);
     if (!gun) return nullptr;
+    if (inHand_) gun->transform().SetLocalPosition({0, 0, 0});
     gun->parentNetworkView = engine::Ref<net::NetworkView>(view_);
     gun->shootRPCDelegate = this;
     gun->throwRPCDelegate = this;

@@ -137,6 +137,7 @@ private:
     engine::Ref<engine::Animator> animator_;
     engine::Ref<engine::GameObject> grenadePivot_;
     bool isNowShooting_ = false;
+    bool inHand_ = false;  // the guns are in the figure's hand
     bool pendingShot_ = false;
     uint8_t throwKind_ = 0;
 };
