@@ -11,6 +11,7 @@
 #include "game/character/Characters.h"
 #include "game/match/ArenaScript.h"
 #include "game/sandbox/PlayerInventoryManager.h"
+#include "game/ui/InventoryWidget.h"
 #include "game/ui/LocalizationManager.h"
 
 namespace game {
@@ -32,17 +33,18 @@ void InventoryInputController::Awake() {
     rotationPanel->onPress += [this] { RotationAreaDown(); };
     rotationPanel->onRelease += [this] { RotationAreaUp(); };
 
-    auto button = [this](const char* id, const char* key, glm::vec2 fromTopRight) {
+    // Two columns at the right edge, clear of the aim in the middle of the screen.
+    auto button = [this](const char* id, const char* key, glm::vec2 fromRightMiddle) {
         auto* b = panel_->Add<engine::Button>(id, LocalizationManager::Text(key));
-        b->layout = engine::UILayout::At({1, 0}, {-fromTopRight.x, fromTopRight.y}, {150, 56});
+        b->layout = {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-fromRightMiddle.x, fromRightMiddle.y}, {150, 56}};
         return b;
     };
-    selectItemBtn = button("select_item", "pick_up", {470, 110});
-    deselectItemBtn = button("deselect_item", "put_down", {470, 110});
-    removeItemBtn = button("remove_item", "delete", {470, 176});
-    throwBtn = button("throw_item", "throw", {470, 242});
-    plusBtn = button("item_further", "further", {630, 110});
-    minusBtn = button("item_nearer", "nearer", {630, 176});
+    selectItemBtn = button("select_item", "pick_up", {20, -100});
+    deselectItemBtn = button("deselect_item", "put_down", {20, -100});
+    removeItemBtn = button("remove_item", "delete", {20, -34});
+    throwBtn = button("throw_item", "throw", {20, 32});
+    plusBtn = button("item_further", "further", {180, -100});
+    minusBtn = button("item_nearer", "nearer", {180, -34});
     selectItemBtn->onClick += [this] { SelectBtnClick(); };
     deselectItemBtn->onClick += [this] { DeselectBtnClick(); };
     removeItemBtn->onClick += [this] { RemoveSelectedItemBtnClick(); };
@@ -118,7 +120,8 @@ void InventoryInputController::RotationAreaUp() {
 
 void InventoryInputController::Update() {
     PlayerInventoryManager* m = inventoryManager();
-    panel_->SetVisible(available_ && m != nullptr);
+    const InventoryWidget* inventory = InventoryWidget::instance.get();
+    panel_->SetVisible(available_ && m != nullptr && !(inventory && inventory->isOpen()));
     if (!m || !m->HasSelection()) return;
     if (distanceSign_ != 0) m->UpdateDistance(distanceSign_);
     prevTouchPos = curTouchPos;

@@ -43,15 +43,16 @@ void InventoryWidget::Awake() {
     window->layout = engine::UILayout::At({0.5f, 0.5f}, {0, 0}, {900, 560});
     window->color = {0.09f, 0.1f, 0.13f, 1};
     auto* title = window->Add<engine::Label>("inventory_title", LocalizationManager::Text("inventory"));
-    title->layout = engine::UILayout::At({0, 0}, {170, 36}, {300, 48});
+    title->layout = engine::UILayout::At({0, 0}, {24, 20}, {300, 48});
+    title->alignment = engine::TextAlignment::MiddleLeft;
     title->fontSize = 30;
     auto* close = window->Add<engine::Button>("inventory_close", LocalizationManager::Text("close"));
-    close->layout = engine::UILayout::At({1, 0}, {-90, 36}, {150, 48});
+    close->layout = engine::UILayout::At({1, 0}, {-20, 20}, {150, 48});
     close->onClick += [this] { CloseWidget(); };
     categoriesTabsContainer = window->Add<engine::Panel>("inventory_tabs");
-    categoriesTabsContainer->layout = {{0, 0}, {1, 0}, {20, 76}, {-20, 132}, {0, 0}};
+    categoriesTabsContainer->layout = {{0, 0}, {1, 0}, {0, 0}, {20, 84}, {-40, 56}};
     itemsContainer = window->Add<engine::ScrollList>("inventory_items");
-    itemsContainer->layout = {{0, 0}, {1, 1}, {20, 146}, {-20, -20}, {0, 0}};
+    itemsContainer->layout = engine::UILayout::Fill(20, 156, 20, 20);
     itemsContainer->columns = 4;
     itemsContainer->rowHeight = 64;
     itemsContainer->spacing = 8;
@@ -82,6 +83,11 @@ void InventoryWidget::OnDestroy() {
 }
 
 void InventoryWidget::Update() {
+    // Nothing to place with before our character is in the match, or while it is dead.
+    CharacterMotor* me = OurCharacter();
+    const bool canPlace = me && me->IsAlive();
+    if (!canPlace && isOpen()) CloseWidget();
+    if (mainCallBtn && available_ && callBtnWanted_) mainCallBtn->SetVisible(canPlace);
     if (lockUntil_ >= 0 && app().time().timeSinceLevelLoad >= lockUntil_) HideLoadingLock();
 }
 
@@ -93,6 +99,8 @@ void InventoryWidget::Show() {
     if (!defaultCategory) BuildTabs();
     if (!shownCategory && defaultCategory) ShowCategory(*defaultCategory);
     window->SetVisible(true);
+    // Over every other control of the match while it is open.
+    if (auto* view = GetComponent<engine::UIView>()) view->panel().SetAsLastSibling();
 }
 
 void InventoryWidget::CloseWidget() {
@@ -100,6 +108,7 @@ void InventoryWidget::CloseWidget() {
 }
 
 void InventoryWidget::ShowInventoryCallBtn(bool show) {
+    callBtnWanted_ = show;
     if (mainCallBtn) mainCallBtn->SetVisible(show && available_);
 }
 
@@ -120,7 +129,7 @@ void InventoryWidget::BuildTabs() {
         const InventoryCategoryType type = category.categoryType;
         auto* tab = categoriesTabsContainer->Add<engine::Button>("inv_tab_" + ToString(type),
                                                                  LocalizationManager::Text("inv_cat_" + ToString(type)));
-        tab->layout = engine::UILayout::At({0, 0}, {x + 60, 28}, {116, 52});
+        tab->layout = engine::UILayout::At({0, 0}, {x, 2}, {116, 52});
         tab->onClick += [this, type] { ShowCategory(type); };
         x += 122;
     }

@@ -55,6 +55,7 @@ private:
     void BuildTabs();
     double lockUntil_ = -1;
     bool available_ = false;  // the map offers an inventory
+    bool callBtnWanted_ = false;
     engine::EventSubscriptions subscriptions_;
 };
 

@@ -21,7 +21,7 @@ void LoadSavedGameScreen::Awake() {
     AddTitleAndBack("saved_games_title", "Saved games", "saved_games");
     engine::Panel& root = panel();
     container = root.Add<engine::ScrollList>("saved_games_list");
-    container->layout = {{0.5f, 0}, {0.5f, 1}, {-400, 110}, {400, -90}, {0, 0}};
+    container->layout = {{0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {0, 110}, {800, -200}};
     container->rowHeight = 56;
     container->spacing = 8;
     errorLabel = MenuWidgets::AddLabel(root, "saved_game_error", "", engine::UILayout::At({0.5f, 1}, {0, -40}, {800, 40}), 22);

@@ -14,6 +14,7 @@
 #include "game/match/GameConfigData.h"
 #include "game/match/GameMode.h"
 #include "game/sandbox/GameSavingManager.h"
+#include "game/ui/InventoryWidget.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/util/GameMessageLogger.h"
 
@@ -50,11 +51,17 @@ void SaveGamePanel::OnDestroy() { instance.Release(this); }
 
 void SaveGamePanel::Update() {
     // Only a sandbox match with our character in it has something to save.
-    openBtn->SetVisible(*CurrentGameMode == GameMode::Sandbox && OurCharacter() != nullptr);
+    const InventoryWidget* inventory = InventoryWidget::instance.get();
+    openBtn->SetVisible(*CurrentGameMode == GameMode::Sandbox && OurCharacter() != nullptr &&
+                        !(inventory && inventory->isOpen()));
     if (!openBtn->visible()) window->SetVisible(false);
 }
 
-void SaveGamePanel::ShowSaveGamePanel(bool show) { window->SetVisible(show); }
+void SaveGamePanel::ShowSaveGamePanel(bool show) {
+    window->SetVisible(show);
+    if (show)
+        if (auto* view = GetComponent<engine::UIView>()) view->panel().SetAsLastSibling();
+}
 
 std::string SaveGamePanel::OnSaveBtnClick() {
     const std::time_t now = std::time(nullptr);
