@@ -33,18 +33,18 @@ void InventoryInputController::Awake() {
     rotationPanel->onPress += [this] { RotationAreaDown(); };
     rotationPanel->onRelease += [this] { RotationAreaUp(); };
 
-    // Two columns at the right edge, clear of the aim in the middle of the screen.
-    auto button = [this](const char* id, const char* key, glm::vec2 fromRightMiddle) {
+    // A row across the top of the screen, clear of the aim and of the touch buttons.
+    auto button = [this](const char* id, const char* key, float slot) {
         auto* b = panel_->Add<engine::Button>(id, LocalizationManager::Text(key));
-        b->layout = {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-fromRightMiddle.x, fromRightMiddle.y}, {150, 56}};
+        b->layout = engine::UILayout::At({0.5f, 0}, {slot * 158, 24}, {150, 56});
         return b;
     };
-    selectItemBtn = button("select_item", "pick_up", {20, -100});
-    deselectItemBtn = button("deselect_item", "put_down", {20, -100});
-    removeItemBtn = button("remove_item", "delete", {20, -34});
-    throwBtn = button("throw_item", "throw", {20, 32});
-    plusBtn = button("item_further", "further", {180, -100});
-    minusBtn = button("item_nearer", "nearer", {180, -34});
+    selectItemBtn = button("select_item", "pick_up", -2);
+    deselectItemBtn = button("deselect_item", "put_down", -2);
+    removeItemBtn = button("remove_item", "delete", -1);
+    throwBtn = button("throw_item", "throw", 0);
+    minusBtn = button("item_nearer", "nearer", 1);
+    plusBtn = button("item_further", "further", 2);
     selectItemBtn->onClick += [this] { SelectBtnClick(); };
     deselectItemBtn->onClick += [this] { DeselectBtnClick(); };
     removeItemBtn->onClick += [this] { RemoveSelectedItemBtnClick(); };
