@@ -1,6 +1,14 @@
-// The report's view of how each character looks: "anim" (each animator layer and its
+// How each character looks: its body follows the gun in hand (attack, reload, draw, grenade
+// throw, the way of holding it), and the report shows "anim" (each animator layer and its
 // active state) and "clothing" (worn set, team texture, whole body or arms only).
+#include <string>
+
 #include <nlohmann/json.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "game/combat/BaseWeaponScript.h"
+#include "game/combat/PlayerWeaponManager.h"
 
 #include "game/character/CharacterAnimation.h"
 #include "game/character/Characters.h"
@@ -14,6 +22,59 @@ namespace game {
 namespace {
 
 using nlohmann::ordered_json;
+
+// Plays on the body what the weapon animator plays for the gun: the weapons pace the shots
+// with their own clips, the body shows them. Added to every character that carries guns.
+class WeaponPoseMirror : public engine::Component {
+public:
+    void Update() override {
+        auto* weapons = GetComponent<PlayerWeaponManager>();
+        auto* body = GetComponent<CharacterAnimation>();
+        engine::Animator* gunAnimator = weapons ? weapons->animator() : nullptr;
+        if (!body || !gunAnimator) return;
+        if (!placeholderHidden_) {
+            // The gun in hand is the weapons' own model now.
+            if (engine::GameObject* m = body->model())
+                for (engine::Transform* t : AllBelow(m->transform()))
+                    if (t->gameObject().name() == "HeldGunPlaceholder") t->gameObject().SetActive(false);
+            placeholderHidden_ = true;
+        }
+        const BaseWeaponScript* gun = weapons->currentWeapon();
+        const WeaponDef* def = gun ? gun->def : nullptr;
+        if (def) body->SetGunIndex(def->animIndex);
+        const std::string state(gunAnimator->CurrentStateName(0));
+        if (state == last_) return;
+        if (state == "Attack") {
+            // The body's attack cycle keeps step with the gun's.
+            if (def && def->attack.seconds > 0) body->SetAttackSpeed(kBodyAttackSeconds / def->attack.seconds);
+            body->Shoot();
+        } else if (state == "Reload") {
+            body->ReloadR();
+        } else if (state == "GrenadeThrow") {
+            body->ThrowGrenade();
+        } else if (state == "Draw") {
+            body->OnWeaponSwitched(def ? def->animIndex : 0);
+        } else if (last_ == "Attack") {
+            body->UnShoot();
+        }
+        last_ = state;
+    }
+
+private:
+    static constexpr float kBodyAttackSeconds = 0.3f;  // content/anim/clips/Attack.json
+    static std::vector<engine::Transform*> AllBelow(engine::Transform& root) {
+        std::vector<engine::Transform*> out, stack{&root};
+        while (!stack.empty()) {
+            engine::Transform* t = stack.back();
+            stack.pop_back();
+            out.push_back(t);
+            for (engine::Transform* c : t->children()) stack.push_back(c);
+        }
+        return out;
+    }
+    std::string last_ = "Idle";
+    bool placeholderHidden_ = false;
+};
 
 void AddLook(const CharacterMotor& c, ordered_json& j) {
     if (const auto* a = c.GetComponent<CharacterAnimation>()) {
@@ -36,6 +97,15 @@ void AddLook(const CharacterMotor& c, ordered_json& j) {
 }  // namespace
 
 void InstallAnimPart(GameClient& client) {
+    engine::App* app = &client.app();
+    client.AddFrameHook([app] {
+        engine::App::Scope scope(*app);
+        GameController* gc = GameController::instance.get();
+        if (!gc) return;
+        for (CharacterMotor* c : RoomCharacters(gc))
+            if (!c->GetComponent<WeaponPoseMirror>() && c->GetComponent<PlayerWeaponManager>())
+                c->gameObject().AddComponent<WeaponPoseMirror>();
+    });
     client.AddReportSection([](ordered_json& r) {
         GameController* gc = GameController::instance.get();
         if (!gc) return;
