@@ -127,6 +127,7 @@ TEST(CharacterLook, ArmsOnlyForTheOwnerAgainAfterDeathAndRespawn) {
 TEST(CharacterLook, AttackClipPacesShots) {
     MatchHarness h({.frameSeconds = 1.0 / 60});
     ASSERT_TRUE(Gather(h, 1, GameMode::TeamFight));
+    h.Run(1);  // the first gun is drawn
     CharacterMotor* me = Own(h, 0);
     auto* events = me->gameObject().GetComponentInChildren<AnimationsEventsHandler>();
     ASSERT_NE(events, nullptr);
@@ -162,6 +163,7 @@ TEST(CharacterLook, AttackClipPacesShots) {
 TEST(CharacterLook, DeathCryOnEveryClientAndTheReportShowsTheStates) {
     MatchHarness h;
     ASSERT_TRUE(Gather(h, 2, GameMode::TeamFight));
+    h.Run(1);  // the first guns are drawn
     Kill(h, 0, 1);
     for (int viewer = 0; viewer < 2; ++viewer)
         EXPECT_EQ(SeenBy(h, viewer, 1)->GetComponent<CharacterAudioController>()->lastPlayed().rfind("death.", 0), 0u)
