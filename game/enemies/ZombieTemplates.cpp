@@ -41,7 +41,9 @@ void Part(engine::GameObject& joint, engine::MeshShape shape, glm::vec3 at, glm:
 }
 
 void BuildZombie(engine::GameObject& root, const ZombieKind& kind) {
-    root.SetLayer(EnemyLayers::kEnemy);
+    // Like a character: the walking capsule on the players' layer, which shots pass through to
+    // reach the hit volume inside it.
+    root.SetLayer(CharacterLayers::kPlayer);
     auto* view = root.AddComponent<net::NetworkView>();
     auto* sync = root.AddComponent<SyncMove>();
     sync->syncRotX = false;

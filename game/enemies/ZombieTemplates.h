@@ -7,11 +7,6 @@ class App;
 
 namespace game {
 
-// The collision layer of zombie bodies (their hit volumes are body parts, as characters').
-namespace EnemyLayers {
-inline constexpr int kEnemy = 10;
-}
-
 // Registers one object template per zombie kind (content/tuning/zombies.json), named by the
 // kind: a network view with a position stream, the zombie controller, its navigation agent
 // and fallback character controller, a hit volume with its damage receiver, and a greybox

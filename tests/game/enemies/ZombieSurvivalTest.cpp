@@ -11,6 +11,9 @@
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
 #include "game/character/DamageReceiver.h"
+#include "game/combat/BulletFlight.h"
+#include "game/combat/CombatLayers.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/enemies/EnemyHooks.h"
 #include "game/enemies/InvZombie.h"
 #include "game/enemies/ZombieManager.h"
@@ -126,16 +129,21 @@ TEST_F(ZombieSurvival, ZombiesHuntAroundTheWarehouseStrikeAndDieFromShots) {
     }
     EXPECT_TRUE(striking);
 
-    // The guest shoots one: hits within the receiver's window reach the master together.
+    // The guest shoots one: the gun's line finds the zombie's hit volume and receiver, and
+    // hits within the receiver's window reach the master together.
     int32_t victim = 0;
     int fragsBefore = Report(guest)["self"]["frags"];
     h.As(guest, [&] {
-        GameController* gc = GameController::instance.get();
+        CharacterMotor* self = OurCharacter();
         InvZombie* z = InvZombie::all->front();
         victim = z->viewId();
-        auto* receiver = z->GetComponent<DamageReceiver>();
-        ASSERT_NE(receiver, nullptr);
-        for (int i = 0; i < 4; ++i) receiver->Damage(30, OurCharacter(gc)->viewId());
+        const glm::vec3 muzzle = z->transform().position() + glm::vec3(0, 1.2f, -6);
+        auto shot = BulletFlight::TraceGunShot(*engine::PhysicsWorld::Get(), muzzle, {0, 0, 1},
+                                               CombatLayers::kShotTargets, self->viewId());
+        ASSERT_TRUE(shot.has_value());
+        ASSERT_EQ(shot->receiver, z->GetComponent<DamageReceiver>()) << "the shot hit " << shot->hit.gameObject->name();
+        EXPECT_TRUE(shot->bodyPart);
+        for (int i = 0; i < 4; ++i) shot->receiver->Damage(30, self->viewId());
     });
     ASSERT_TRUE(h.StepUntil([&] {
         const json report = Report(master);
