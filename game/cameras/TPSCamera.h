@@ -7,6 +7,7 @@
 #include "engine/core/AppLocal.h"
 #include "game/cameras/BaseCamera.h"
 #include "game/cameras/TPSCamSettings.h"
+#include "game/cameras/TPSCameraTuning.h"
 
 namespace game {
 
@@ -21,13 +22,8 @@ public:
     // Where the character should look, and in which framing (the motor turns to it).
     static inline engine::AppLocal<std::function<void(glm::vec3, CamMode)>> lookPointSink;
 
-    std::vector<TPSCamSettings> SettingsList{TPSCamSettings{}, [] {
-                                                 TPSCamSettings near;
-                                                 near.mode = CamMode::TPSnear;
-                                                 near.normalDistanceFromPivotToCamera = 0.6f;
-                                                 near.pivotShoulderLength = 0.55f;
-                                                 return near;
-                                             }()};
+    // The framings from content/tuning/camera.json (TPSCameraTuning).
+    std::vector<TPSCamSettings> SettingsList = TPSCameraTuning::Get().settings;
     TPSCamSettings currentSettings = SettingsList.front();
     bool hasSettings = true;
     uint32_t LayerCast = 0xFFFFFFFFu;

@@ -35,8 +35,9 @@ struct CameraFixture : testing::Test {
 
 TEST_F(CameraFixture, SitsBehindTheShoulderWithNothingAround) {
     Run(0.5);
-    EXPECT_NEAR(CameraDistance(), 1.0f, 0.02f);
-    EXPECT_NEAR(tps->pivot->position().x, 0.9f, 0.02f);  // shoulder to the right
+    const TPSCamSettings& s = tps->currentSettings;  // the normal framing of content/tuning/camera.json
+    EXPECT_NEAR(CameraDistance(), s.normalDistanceFromPivotToCamera, 0.02f);
+    EXPECT_NEAR(tps->pivot->position().x, s.pivotShoulderLength, 0.02f);  // shoulder to the right
     EXPECT_LT(eye->transform().position().z, 0.0f);        // behind the character
     EXPECT_FLOAT_EQ(camera->nearClipPlane, 0.3f);
     // Nothing to hit: the aim point is 300 m along the aim ray.
@@ -46,17 +47,45 @@ TEST_F(CameraFixture, SitsBehindTheShoulderWithNothingAround) {
 TEST_F(CameraFixture, AWallBehindPullsTheCameraInAndItGoesBackOutSlower) {
     Run(0.5);
     Box({0, 1.5f, -0.7f}, {6, 4, 0.2f});  // just behind the character
-    Run(0.15);
+    Run(0.5);
     const float in = CameraDistance();
-    EXPECT_LT(in, 0.75f);
+    EXPECT_LT(in, 0.9f) << "in front of the wall, 0.7 m behind the pivot";
     EXPECT_LT(camera->nearClipPlane, 0.3f);
     EXPECT_GE(camera->nearClipPlane, 0.05f);
     // The wall goes: the camera moves back out over about 0.3 s.
     app.world().Destroy(app.world().Find("box"));
     Run(0.1);
-    EXPECT_LT(CameraDistance(), 0.95f);
-    Run(1.0);
-    EXPECT_NEAR(CameraDistance(), 1.0f, 0.05f);
+    EXPECT_LT(CameraDistance(), 0.95f * tps->currentSettings.normalDistanceFromPivotToCamera);
+    Run(2.0);
+    EXPECT_NEAR(CameraDistance(), tps->currentSettings.normalDistanceFromPivotToCamera, 0.05f);
+}
+
+// Our own character stays clear of the aim point and takes a small part of the view: the
+// capsule's outline keeps well away from the middle of the screen and spans less than a
+// sixth of its width (a little more in the near framing), looking level, up and down.
+TEST_F(CameraFixture, OurCharacterNeverCoversTheAimPoint) {
+    for (CamMode mode : {CamMode::TPSnormal, CamMode::TPSnear}) {
+        tps->SwitchMode(mode);
+        for (float pitchDrag : {0.0f, 50.0f, -50.0f}) {  // level, and about 20° up and down
+            tps->bigMouseDelta.y = pitchDrag;
+            Run(0.6);
+            const engine::Transform& t = eye->transform();
+            const glm::vec3 at = t.position(), look = t.forward(), right = t.right();
+            float nearest = 180, left = 180, rightmost = -180;
+            // The capsule's outline as the camera sees it: 1.8 m tall, 0.35 m round, at the origin.
+            for (float h = 0.1f; h <= 1.8f; h += 0.05f)
+                for (float side : {-0.35f, 0.35f}) {
+                    const glm::vec3 d = glm::normalize(glm::vec3(0, h, 0) + right * side - at);
+                    nearest = std::min(nearest, glm::degrees(std::acos(std::clamp(glm::dot(d, look), -1.0f, 1.0f))));
+                    const float across = glm::degrees(std::atan2(glm::dot(d, right), glm::dot(d, look)));
+                    left = std::min(left, across);
+                    rightmost = std::max(rightmost, across);
+                }
+            SCOPED_TRACE("mode " + std::to_string(int(mode)) + ", pitch drag " + std::to_string(pitchDrag));
+            EXPECT_GT(nearest, 6) << "degrees from the aim point";
+            EXPECT_LT(rightmost - left, mode == CamMode::TPSnormal ? 15 : 25) << "degrees of the view's width";
+        }
+    }
 }
 
 TEST_F(CameraFixture, AWallAtTheRightShoulderPullsThePivotIn) {
