@@ -154,6 +154,15 @@ def rot_matrix(euler):
     return mul(ry, mul(rx, rz))
 
 
+# Scene optimisers by block name: tree crowns cast no shadows on weak devices; decals that
+# do not collide are left out there.
+OPTIMIZE = {
+    "Leaves": {"ContentOptimizer": {}},
+    "StartLine": {"HideOnLowDevice": "Weak"},
+    "Screen": {"HideOnLowDevice": "Weak"},
+}
+
+
 class Block:
     def __init__(self, name, shape, pos, size, rot, color, solid):
         self.name, self.shape, self.pos, self.size = name, shape, pos, size
@@ -185,6 +194,8 @@ class Block:
         out["color"] = self.color
         if not self.solid:
             out["solid"] = False
+        if self.name in OPTIMIZE:
+            out["optimize"] = OPTIMIZE[self.name]
         return out
 
 

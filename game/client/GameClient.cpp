@@ -41,6 +41,7 @@
 #include "game/ui/TeamSelectionPanel.h"
 #include "game/character/Characters.h"
 #include "game/ui/LeaveMatchWindow.h"
+#include "game/util/FPSLogger.h"
 #include "game/util/GameSettings.h"
 #include "game/util/PlayerOptions.h"
 #include "net/client/NetSession.h"
@@ -131,6 +132,11 @@ void GameClient::RegisterScenes() {
     RegisterMapScenes(*app_);
     SetMapSceneHook([](engine::App& app, MapID) {
         app.world().Create("GameSettings")->AddComponent<GameSettings>();
+        // The frame-rate display of development builds (it switches itself off elsewhere).
+        app.world().Create("FPSLogger")->AddComponent<FPSLogger>()->roundTripMs = [] {
+            net::NetSession* s = net::NetSession::Get();
+            return s ? int(s->client().roundTripSeconds() * 1000) : 0;
+        };
         engine::GameObject* controller = app.world().Create("GameController");
         controller->AddComponent<net::NetworkView>(GameController::kSceneViewId);
         controller->AddComponent<GameController>();

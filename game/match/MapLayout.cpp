@@ -1,6 +1,9 @@
 #include "game/match/MapLayout.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
+#include <utility>
 #include <set>
 
 #include "engine/util/ContentPath.h"
@@ -19,6 +22,36 @@ constexpr size_t kMaxBlocks = 20000;
 constexpr size_t kMaxPointsPerContainer = 2000;
 
 std::string Index(const std::string& list, size_t i) { return list + "[" + std::to_string(i) + "]"; }
+
+// "optimize": the scene optimisers the block carries.
+bool ReadOptimizers(JsonFields& block, const std::string& where, MapBlockOptimizers& out, JsonProblems& problems) {
+    const Json* optimize = block.OptionalObject("optimize");
+    if (!block.ok()) return false;
+    if (!optimize) return true;
+    JsonFields f(*optimize, where + ".optimize", problems);
+    for (const auto& [key, value] : optimize->items())
+        if (key != "ContentOptimizer" && key != "DisableOnWeak" && key != "HideOnLowDevice")
+            return f.Fail("", "unknown optimiser \"" + key + "\""), false;
+    if (const Json* content = f.OptionalObject("ContentOptimizer")) {
+        JsonFields c(*content, where + ".optimize.ContentOptimizer", problems);
+        out.contentOptimizer = true;
+        out.destroyIfWeakDevice = c.Bool("DestroyIfWeakDevice", false);
+        out.destroyIfStrongDevice = c.Bool("DestroyIfStrongDevice", false);
+        if (!c.ok()) return false;
+    }
+    out.disableOnWeak = f.Bool("DisableOnWeak", false);
+    const std::string border = f.String("HideOnLowDevice", "");
+    if (!f.ok()) return false;
+    if (!border.empty()) {
+        const std::pair<const char*, DevicePower> powers[] = {
+            {"Weak", DevicePower::Weak}, {"Standard", DevicePower::Standard}, {"Strong", DevicePower::Strong}};
+        const auto it = std::find_if(std::begin(powers), std::end(powers), [&](const auto& p) { return border == p.first; });
+        if (it == std::end(powers)) return f.Fail("HideOnLowDevice", "must be Weak, Standard or Strong"), false;
+        out.hideOnLowDevice = true;
+        out.lowDeviceTopBorder = it->second;
+    }
+    return true;
+}
 
 bool ReadBlock(const Json& v, const std::string& where, MapBlock& out, JsonProblems& problems) {
     JsonFields f(v, where, problems);
@@ -43,7 +76,7 @@ bool ReadBlock(const Json& v, const std::string& where, MapBlock& out, JsonProbl
     out.rotation = f.Vec3("rot", out.rotation);
     out.color = f.HexColor("color", out.color);
     out.solid = f.Bool("solid", out.solid);
-    return f.ok();
+    return f.ok() && ReadOptimizers(f, where, out.optimize, problems);
 }
 
 bool ReadBlocks(JsonFields& top, const char* key, std::vector<MapBlock>& out, JsonProblems& problems) {

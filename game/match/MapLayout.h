@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "game/match/Map.h"
+#include "game/util/DevicePower.h"
 
 namespace game {
 
@@ -15,7 +16,10 @@ namespace game {
 //   "ground"        a block whose top is the floor (required)
 //   "blocks"        [block]; a block is {"name", "shape": "box" | "cylinder" | "ramp",
 //                   "pos": [x, y, z] centre, "size": [x, y, z], "rot": [x, y, z] Euler degrees,
-//                   "color": "#rrggbb[aa]", "solid": true}; name, rot, color, solid optional
+//                   "color": "#rrggbb[aa]", "solid": true, "optimize": {...}}; name, rot, color,
+//                   solid, optimize optional. "optimize" puts the scene optimisers on the block:
+//                   {"ContentOptimizer": {"DestroyIfWeakDevice": bool, "DestroyIfStrongDevice": bool},
+//                    "DisableOnWeak": true, "HideOnLowDevice": "Weak" | "Standard" | "Strong"}
 //   "brLobbyBorder" [block]: the battle-royale lobby fence, on maps that host it
 //   "points"        {"<container>": [{"pos": [x, y, z], "yaw": degrees}]}, in child order
 //   "HiddenPoint"   one point, out of sight under the map
@@ -27,6 +31,16 @@ namespace game {
 
 enum class MapBlockShape { Box, Cylinder, Ramp };  // a ramp is a box tilted by its rotation
 
+// The scene optimisers a map file puts on a block (util/ContentOptimizer and its kin).
+struct MapBlockOptimizers {
+    bool contentOptimizer = false;  // on a weak device: no shadows below it, destroyed when asked
+    bool destroyIfWeakDevice = false;
+    bool destroyIfStrongDevice = false;
+    bool disableOnWeak = false;
+    bool hideOnLowDevice = false;   // shown only above `lowDeviceTopBorder`
+    DevicePower lowDeviceTopBorder = DevicePower::Weak;
+};
+
 struct MapBlock {
     std::string name;
     MapBlockShape shape = MapBlockShape::Box;
@@ -35,6 +49,7 @@ struct MapBlock {
     glm::vec3 rotation{0};  // Euler degrees, as Transform takes them
     glm::vec4 color{0.7f, 0.7f, 0.7f, 1};
     bool solid = true;  // collides; decals and road paint do not
+    MapBlockOptimizers optimize;
 };
 
 struct MapPoint {

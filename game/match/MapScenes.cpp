@@ -13,6 +13,9 @@
 #include "engine/util/ContentPath.h"
 #include "game/match/ArenaScript.h"
 #include "game/match/MapLayout.h"
+#include "game/util/ContentOptimizer.h"
+#include "game/util/DisableOnWeak.h"
+#include "game/util/HideOnLowDevice.h"
 
 namespace game {
 
@@ -92,6 +95,15 @@ void AddBlock(App& app, GameObject* parent, const MapBlock& block) {
     mesh->shape = MeshOf(block.shape);
     mesh->color = block.color;
     if (block.solid) object->AddComponent<engine::StaticGeometry>();
+    // The scene optimisers the map file asks for; they act when the object starts.
+    const MapBlockOptimizers& o = block.optimize;
+    if (o.contentOptimizer) {
+        auto* c = object->AddComponent<ContentOptimizer>();
+        c->DestroyIfWeakDevice = o.destroyIfWeakDevice;
+        c->DestroyIfStrongDevice = o.destroyIfStrongDevice;
+    }
+    if (o.disableOnWeak) object->AddComponent<DisableOnWeak>();
+    if (o.hideOnLowDevice) object->AddComponent<HideOnLowDevice>()->lowDeviceTopBorder = o.lowDeviceTopBorder;
 }
 
 GameObject* AddPoint(App& app, GameObject* parent, const char* name, const MapPoint& point) {

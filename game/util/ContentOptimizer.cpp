@@ -13,9 +13,10 @@ void ContentOptimizer::Start() {
         return;
     }
     if (DestroyIfWeakDevice) gameObject().world().Destroy(&gameObject());
-    // Our renderers only cast shadows; receiving them is the renderer's global setting.
-    for (engine::MeshRenderer* r : gameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
+    for (engine::MeshRenderer* r : gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
         r->castShadows = false;
+        r->receiveShadows = false;
+    }
 }
 
 }  // namespace game
