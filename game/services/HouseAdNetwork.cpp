@@ -12,6 +12,10 @@ void HouseAdNetwork::BuildPanel(engine::Panel& parent) {
     panel_ = parent.Add<engine::Panel>("house_ad");
     panel_->layout = engine::UILayout::Fill(0, 0, 0, 0);
     panel_->color = {0.05f, 0.07f, 0.12f, 1};
+    // Taps on the ad land here, never on the menu under it.
+    auto* blocker = panel_->Add<engine::Button>("house_ad_blocker");
+    blocker->layout = engine::UILayout::Fill(0, 0, 0, 0);
+    blocker->color = {0, 0, 0, 0};
     auto* title = panel_->Add<engine::Label>("house_ad_title", "ARENA");
     title->layout = engine::UILayout::At({0.5f, 0.5f}, {0, -120}, {900, 110});
     title->fontSize = 90;
