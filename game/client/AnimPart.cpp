@@ -1,5 +1,6 @@
 // How each character looks: its body follows the gun in hand (attack, reload, draw, grenade
-// throw, the way of holding it), and the report shows "anim" (each animator layer and its
+// throw, the way of holding it) and its seat (driving or riding poses, the whole body shown
+// to its owner while seated), and the report shows "anim" (each animator layer and its
 // active state) and "clothing" (worn set, team texture, whole body or arms only).
 #include <string>
 
@@ -9,6 +10,8 @@
 #include "engine/core/GameObject.h"
 #include "game/combat/BaseWeaponScript.h"
 #include "game/combat/PlayerWeaponManager.h"
+#include "game/vehicles/CharacterSeat.h"
+#include "game/vehicles/Vehicle.h"
 
 #include "game/character/CharacterAnimation.h"
 #include "game/character/Characters.h"
@@ -23,11 +26,39 @@ namespace {
 
 using nlohmann::ordered_json;
 
-// Plays on the body what the weapon animator plays for the gun: the weapons pace the shots
-// with their own clips, the body shows them. Added to every character that carries guns.
-class WeaponPoseMirror : public engine::Component {
+// Plays on the body what the weapons and the seat do: the weapons pace the shots with their
+// own animator, the body shows them; a seat puts the body into the driving pose. Added to
+// every character.
+class BodyPoseMirror : public engine::Component {
 public:
     void Update() override {
+        FollowSeat();
+        FollowGun();
+    }
+
+private:
+    void FollowSeat() {
+        auto* motor = GetComponent<CharacterMotor>();
+        auto* body = GetComponent<CharacterAnimation>();
+        if (!motor || !body) return;
+        const bool seated = motor->isInCar();
+        if (seated == seated_) return;
+        seated_ = seated;
+        auto* clothing = GetComponent<PlayerClothingManager>();
+        if (seated) {
+            const CharacterSeat* seat = GetComponent<CharacterSeat>();
+            const Vehicle* car = seat ? seat->vehicle() : nullptr;
+            // Astride a bike or a horse the legs ride; everything else is a seat.
+            const bool astride = car && (car->vehicleType == VehicleType::Moto || car->vehicleType == VehicleType::Horse);
+            body->OnEnterVehicle(astride ? 1.0f : 0.0f);
+            if (clothing) clothing->OnEnterVehicle();
+        } else {
+            body->OnLeaveVehicle();
+            if (clothing && motor->IsAlive()) clothing->OnLeaveVehicle();
+        }
+    }
+
+    void FollowGun() {
         auto* weapons = GetComponent<PlayerWeaponManager>();
         auto* body = GetComponent<CharacterAnimation>();
         engine::Animator* gunAnimator = weapons ? weapons->animator() : nullptr;
@@ -60,7 +91,6 @@ public:
         last_ = state;
     }
 
-private:
     static constexpr float kBodyAttackSeconds = 0.3f;  // content/anim/clips/Attack.json
     static std::vector<engine::Transform*> AllBelow(engine::Transform& root) {
         std::vector<engine::Transform*> out, stack{&root};
@@ -74,6 +104,7 @@ private:
     }
     std::string last_ = "Idle";
     bool placeholderHidden_ = false;
+    bool seated_ = false;
 };
 
 void AddLook(const CharacterMotor& c, ordered_json& j) {
@@ -103,8 +134,7 @@ void InstallAnimPart(GameClient& client) {
         GameController* gc = GameController::instance.get();
         if (!gc) return;
         for (CharacterMotor* c : RoomCharacters(gc))
-            if (!c->GetComponent<WeaponPoseMirror>() && c->GetComponent<PlayerWeaponManager>())
-                c->gameObject().AddComponent<WeaponPoseMirror>();
+            if (!c->GetComponent<BodyPoseMirror>()) c->gameObject().AddComponent<BodyPoseMirror>();
     });
     client.AddReportSection([](ordered_json& r) {
         GameController* gc = GameController::instance.get();

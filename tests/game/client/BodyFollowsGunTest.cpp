@@ -43,3 +43,67 @@ TEST(BodyFollowsGun, AttackAndHoldShowOnEveryClient) {
 }
 
 }  // namespace
+
+#include "engine/physics/BoxCollider.h"
+#include "game/character/PlayerClothingManager.h"
+#include "game/vehicles/CharacterSeat.h"
+#include "game/vehicles/Vehicle.h"
+#include "net/client/NetSession.h"
+#include "net/client/NetworkView.h"
+
+namespace {
+
+constexpr glm::vec3 kDeck{0, 300, -250};  // a flat deck above the map, clear of it
+
+// Seated, the body drives on every client and its owner sees it whole; out again, the legs
+// run and the owner is back to the arms.
+TEST(BodyFollowsSeat, DrivingPoseAndTheWholeBodyWhileSeated) {
+    MatchHarness h;
+    ASSERT_TRUE(Gather(h, 2, GameMode::TeamFight));
+    for (int i = 0; i < 2; ++i)
+        h.As(i, [&] {
+            engine::GameObject* deck = h.client(i).app().world().Create("TestDeck");
+            deck->transform().SetPosition({0, kDeck.y - 0.5f, 0});
+            deck->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 640});
+        });
+    h.As(0, [&] { Own(h, 0)->MoveTo(kDeck + glm::vec3(-3, 0.05f, -5)); });
+    h.As(1, [&] { Own(h, 1)->MoveTo(kDeck + glm::vec3(3, 0.05f, -5)); });
+    h.Run(0.5);
+    int32_t carId = 0;
+    h.As(0, [&] {
+        auto* session = h.client(0).app().GetSystem<net::NetSession>();
+        engine::GameObject* car = session->Instantiate("Sedan", kDeck + glm::vec3(0, 0.4f, 0), {1, 0, 0, 0}, {}, true);
+        ASSERT_NE(car, nullptr);
+        carId = car->GetComponent<net::NetworkView>()->viewId();
+    });
+    auto carOn = [&](int i) {
+        Vehicle* v = nullptr;
+        h.As(i, [&] {
+            net::NetworkView* view = h.client(i).app().GetSystem<net::NetSession>()->FindView(carId);
+            v = view ? view->GetComponent<Vehicle>() : nullptr;
+        });
+        return v;
+    };
+    ASSERT_TRUE(h.StepUntil([&] { return carOn(0) && carOn(1); }));
+    h.Run(2.0);
+    bool entered = false;
+    h.As(0, [&] {
+        CharacterSeat* seat = CharacterSeat::Of(*Own(h, 0));
+        seat->Offer(carOn(0), 0);
+        entered = seat->EnterCar();
+    });
+    ASSERT_TRUE(entered);
+    auto bottom = [&](int viewer) {
+        return std::string(SeenBy(h, viewer, 0)->GetComponent<CharacterAnimation>()->animator->CurrentStateName(0));
+    };
+    ASSERT_TRUE(h.StepUntil([&] { return bottom(0) == "Drive" && bottom(1) == "Drive"; }, 200));
+    EXPECT_EQ(Top(h, 1, 0), "Drive");
+    PlayerClothingManager* own = Own(h, 0)->GetComponent<PlayerClothingManager>();
+    EXPECT_FALSE(own->worn()->LeftArm.activeSelf()) << "seated, our own body shows whole";
+
+    h.As(0, [&] { CharacterSeat::Of(*Own(h, 0))->LeaveCar(); });
+    ASSERT_TRUE(h.StepUntil([&] { return bottom(0) == "Run" && bottom(1) == "Run"; }, 200));
+    EXPECT_TRUE(own->worn()->LeftArm.activeSelf()) << "on foot again: the arms";
+}
+
+}  // namespace
