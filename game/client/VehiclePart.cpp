@@ -74,6 +74,20 @@ Vehicle* NearestVehicle(glm::vec3 from, float reach) {
 
 void RegisterCommands(GameClient& client) {
     HeadlessScript& script = client.script();
+    // A shortcut for test runs (scripts only): our character stands beside the nearest vehicle.
+    script.Register("approach", [](const Command&, std::string& error) {
+        CharacterMotor* self = OurCharacter();
+        if (!self || !self->IsAlive()) return false;
+        Vehicle* car = NearestVehicle(self->transform().position(), 1e6f);
+        if (!car) return false;  // the map's vehicles come a moment after the map
+        if (CharacterSeat* seat = CharacterSeat::Of(*self); seat && seat->isInCar()) {
+            error = "already in a vehicle";
+            return true;
+        }
+        const engine::Transform& t = car->transform();
+        self->MoveTo(t.position() - t.right() * 1.9f + glm::vec3(0, 0.3f, 0));
+        return true;
+    }, "approach");
     script.Register("enter", [](const Command& c, std::string& error) {
         int kind = -1;
         if (c.args.size() > 1 || (c.args.size() == 1 && c.args[0] != "driver" && c.args[0] != "passenger")) {
@@ -154,7 +168,7 @@ void RegisterCommands(GameClient& client) {
 }
 
 nlohmann::ordered_json Vec(glm::vec3 v) {
-    auto r = [](float f) { return std::round(f * 100) / 100; };
+    auto r = [](float f) { return std::round(double(f) * 100) / 100; };
     return nlohmann::ordered_json::array({r(v.x), r(v.y), r(v.z)});
 }
 

@@ -11,10 +11,12 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
+#include "game/character/CharacterAnimation.h"
 #include "game/character/CharacterBlobShadow.h"
 #include "game/character/CharacterHealth.h"
 #include "game/character/CharacterInputController.h"
 #include "game/character/CharacterMotor.h"
+#include "game/character/PlayerClothingManager.h"
 #include "game/character/SeatState.h"
 #include "game/economy/DataModel.h"
 #include "game/match/GameController.h"
@@ -222,6 +224,9 @@ void CharacterSeat::Sit(Vehicle& car, bool asPassenger, bool driver, int32_t sen
     state_->mySittingCarViewId = car.viewId();
     myCar = &car;
     subscribed_ = &car;
+    // Sitting: the driving pose, the whole body shown (our own too, seen from the chase camera).
+    if (auto* anim = GetComponent<CharacterAnimation>()) anim->OnEnterVehicle(car.vehicleType == VehicleType::Moto ? 1.0f : 0.0f);  // astride or seated
+    if (auto* clothing = GetComponent<PlayerClothingManager>()) clothing->OnEnterVehicle();
     destroyedSub_ = car.VehicleDestroyed.Subscribe([this](Vehicle* v) { OnVehicleDestroyed(v); });
     if (driver) {
         if (motor_->isMine())
@@ -249,6 +254,8 @@ void CharacterSeat::OnLeaveCarRPC(int32_t carViewId, uint8_t asPassenger) {
     const bool passenger = asPassenger == 1 || state_->sittingAsPassenger;
     state_->isInCar = false;
     state_->mySittingCarViewId = -1;
+    if (auto* anim = GetComponent<CharacterAnimation>()) anim->OnLeaveVehicle();
+    if (auto* clothing = GetComponent<PlayerClothingManager>()) clothing->ShowFullBody(!motor_->isMine());
     SeatAnchor* anchor = anchor_.get();
     glm::vec3 standAt = transform().position() + glm::vec3(0, kStepOutHeight, 0);
     if (anchor) standAt = anchor->transform().position() + glm::vec3(0, kStepOutHeight, 0);

@@ -163,7 +163,7 @@ void BuildVehicle(engine::GameObject& root, const VehicleSpec& spec) {
     engine::GameObject* sensor = Child(root, "Sensor", spec.colliderCenter);
     sensor->SetTag(SensorTag(spec.type));
     auto* sensorBox = sensor->AddComponent<engine::BoxCollider>();
-    sensorBox->SetSize(spec.colliderSize + glm::vec3(2.4f, 0.6f, 2.4f));
+    sensorBox->SetSize(spec.colliderSize + glm::vec3(3.0f, 0.8f, 2.4f));  // an arm's length around it
     sensorBox->SetIsTrigger(true);
 
     if (spec.boosterMaxSpeed > 0) {
