@@ -92,7 +92,7 @@ void AudioOutput::Sync(const engine::AudioSource& source, const engine::AudioSou
     alSourcefv(s, AL_POSITION, pos);
     alSourcef(s, AL_REFERENCE_DISTANCE, std::max(0.1f, source.minDistance));
     alSourcef(s, AL_MAX_DISTANCE, std::max(source.minDistance, source.maxDistance));
-    alSourcef(s, AL_PITCH, std::clamp(source.pitch, 0.1f, 4.0f));
+    alSourcef(s, AL_PITCH, std::clamp(source.pitch * voice.pitch, 0.1f, 4.0f));
     const float gain = source.volume * voice.volume * engine::AudioMixer::Volume(app_.store(), source.category);
     alSourcef(s, AL_GAIN, std::max(0.0f, gain));
     alSourcei(s, AL_LOOPING, voice.main && source.loop ? AL_TRUE : AL_FALSE);

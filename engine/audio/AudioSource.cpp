@@ -38,14 +38,15 @@ void AudioSource::Play() {
 
 void AudioSource::Stop() { voices_.clear(); }
 
-void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale) {
+void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale, float pitchScale) {
     if (!oneShot || oneShot->samples.empty() || !isActiveAndEnabled()) return;
     Prune();
     Voice v;
     v.id = nextVoiceId++;
     v.volume = volumeScale;
+    v.pitch = std::clamp(pitchScale, 0.25f, 4.0f);
     v.startSeconds = Now();
-    v.endSeconds = v.startSeconds + Duration(*oneShot, pitch);
+    v.endSeconds = v.startSeconds + Duration(*oneShot, pitch * v.pitch);
     v.clip = std::move(oneShot);
     voices_.push_back(std::move(v));
 }

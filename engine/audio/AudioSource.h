@@ -28,13 +28,14 @@ public:
 
     void Play();  // `clip` from its start; the one-shots go on
     void Stop();  // everything this source plays
-    void PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale = 1);
+    void PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale = 1, float pitchScale = 1);
     bool isPlaying() const;  // the main clip is still sounding
 
     struct Voice {
         uint64_t id = 0;  // unique within the process
         std::shared_ptr<const AudioClip> clip;
         float volume = 1;
+        float pitch = 1;    // × the source's pitch
         bool main = false;  // `clip` of Play(); follows `loop`
         bool looping = false;
         double startSeconds = 0;

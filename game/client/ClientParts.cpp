@@ -8,6 +8,7 @@ void InstallClientParts(GameClient& client) {
     InstallCharacterPart(client);
     InstallAnimPart(client);
     InstallInterfaceSounds(client);
+    InstallWeaponSounds(client);
     InstallVehiclePart(client);
     InstallWeaponsPart(client);
     InstallKeysPart(client);

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace game {
 
@@ -33,6 +34,10 @@ void InstallAnimPart(GameClient& client);
 
 // A click sound for every pressed control.
 void InstallInterfaceSounds(GameClient& client);
+
+// The guns' shot, dry-fire, reload and bolt sounds from the sound bank.
+void InstallWeaponSounds(GameClient& client);
+std::string WeaponSoundPatch(const std::string& preset);  // the bank's patch for an arsenal preset
 // Weapons on every character, the aim, the reload and grenade buttons, the aim, weapon and
 // grenade commands, the weapon keys of the report.
 void InstallWeaponsPart(GameClient& client);
