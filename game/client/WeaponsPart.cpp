@@ -39,6 +39,7 @@ struct ScriptAim {
     std::string name;
     bool head = false;
     bool active = false;
+    bool ownsOverride = false;  // the override of the weapons' aim is this script's
     engine::Ref<TPSCamera> camera;
 };
 
@@ -69,12 +70,13 @@ void AddAimHook(GameClient& client, std::shared_ptr<ScriptAim> aim) {
                 const glm::vec3 p = AimPointOn(*target, aim->head);
                 w->bulletTargetPoint = p;
                 w->hasBulletTargetPoint = true;
-                w->aimOverride = true;
+                w->aimOverride = aim->ownsOverride = true;
                 self->SetTargetAndLookPoint(p, 0);
                 return;
             }
         }
-        w->aimOverride = false;
+        if (aim->ownsOverride) w->aimOverride = aim->ownsOverride = false;
+        if (w->aimOverride) return;  // someone else aims this character (a bot's brain, a tool)
         // The active camera's target point: where its aim ray meets the world.
         if (!aim->camera) aim->camera = engine::Ref<TPSCamera>(self->app().world().FindObjectOfType<TPSCamera>());
         if (TPSCamera* cam = aim->camera.get(); cam && cam->isActiveAndEnabled()) {

@@ -241,6 +241,13 @@ void PlayerWeaponManager::Start() {
 void PlayerWeaponManager::Update() {
     BaseWeaponScript* w = currentWeapon();
     if (!w || !isMine()) return;
+    // A character this client drives without a camera (a computer player) aims where it looks.
+    GameController* gc = GameController::instance.get();
+    const bool ourPlayer = gc && myPlayer && gc->OurPlayer.get() == myPlayer;
+    if (!aimOverride && myPlayer && !ourPlayer && glm::length(myPlayer->TargetAndLookPoint) > 0) {
+        bulletTargetPoint = myPlayer->TargetAndLookPoint;
+        hasBulletTargetPoint = true;
+    }
     w->targetPoint = bulletTargetPoint;
     w->hasTargetPoint = hasBulletTargetPoint;
     // Without a hand the gun points where the owner aims (copies hold it level).
