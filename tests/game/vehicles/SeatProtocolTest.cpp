@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -41,7 +42,7 @@ protected:
             });
         // Everybody stands on the deck, a few metres from where the car will be.
         for (int i = 0; i < clients; ++i)
-            h.As(i, [&] { Own(h, i)->MoveTo(kDeck + glm::vec3(-4.0f + 2.0f * float(i), 0.05f, -5)); });
+            h.As(i, [&] { Own(h, i)->MoveTo(kDeck + glm::vec3(-4.0f + 2.0f * float(i), 0.05f, -3.6f)); });
         h.Run(0.5);
         // The master puts a car on the deck as a room object, as a map spawner does.
         h.As(0, [&] {
@@ -85,6 +86,11 @@ protected:
     }
 
     int32_t Actor(int i) { return Own(h, i)->ownerActor(); }
+    std::string NameOfCharacter(int i) {
+        std::string name;
+        h.As(i, [&] { name = Own(h, i)->playerName(); });
+        return name;
+    }
 
     MatchHarness h;
     int32_t carId = 0;
@@ -245,6 +251,71 @@ TEST_F(SeatProtocol, SeatCallsFromAnotherClientAreRefused) {
         EXPECT_FALSE(Seat(i, 1)->isInCar()) << i;
         EXPECT_FALSE(Car(i)->myDriver) << i;
     }
+}
+
+TEST_F(SeatProtocol, TheScriptDrivesAndTheReportSaysWhoSitsWhere) {
+    Start(2);
+    std::vector<std::string> errors;
+    ASSERT_TRUE(h.client(1).script().Load("0 enter driver\n", errors));
+    h.Run(1.0);
+    ASSERT_TRUE(h.client(0).script().Load("0 enter\n0 boost\n", errors));  // no seat kind: the free one
+    h.Run(1.0);
+    ASSERT_TRUE(h.client(1).script().Load("0 drive 1 0.2\n0 horn\n", errors));
+    h.Run(2.0);
+    const nlohmann::json driver = nlohmann::json::parse(h.client(1).Report());
+    ASSERT_TRUE(driver["self"]["vehicle"].is_object()) << driver["errors"];
+    EXPECT_EQ(driver["self"]["vehicle"]["viewId"], carId);
+    EXPECT_EQ(driver["self"]["vehicle"]["type"], "Car");
+    EXPECT_EQ(driver["self"]["vehicle"]["seat"], "driver");
+    const nlohmann::json passenger = nlohmann::json::parse(h.client(0).Report());
+    ASSERT_TRUE(passenger["self"]["vehicle"].is_object()) << passenger["errors"];
+    EXPECT_EQ(passenger["self"]["vehicle"]["seat"], "passenger");
+    // The passenger has no driving controls: its boost is refused with a reason.
+    bool refused = false;
+    for (const auto& e : passenger["errors"]) refused |= e.get<std::string>().find("not driving") != std::string::npos;
+    EXPECT_TRUE(refused) << passenger["errors"];
+    for (const nlohmann::json& r : {driver, passenger}) {
+        const nlohmann::json* car = nullptr;
+        for (const auto& v : r["vehicles"])
+            if (v["viewId"] == carId) car = &v;
+        ASSERT_NE(car, nullptr);
+        EXPECT_EQ((*car)["template"], "Sedan");
+        EXPECT_EQ((*car)["driver"], NameOfCharacter(1));
+        EXPECT_EQ((*car)["passengers"].size(), 1u);
+        EXPECT_EQ((*car)["owner"], Actor(1));
+        EXPECT_EQ((*car)["hp"], 300);
+        EXPECT_GT((*car)["pos"][2].get<double>(), kDeck.z + 3);  // it drove off
+    }
+    EXPECT_FALSE(Car(0)->hornPlaying);  // a second of horn, heard everywhere, then off
+}
+
+TEST_F(SeatProtocol, ThePanelHoldsTheHandBrakeWithNoPedalAndStopsTheCarAtTheMatchEnd) {
+    Start(2);
+    ASSERT_TRUE(Enter(1, false));
+    h.Run(1.0);
+    CarInputController* panel = nullptr;
+    h.As(1, [&] { panel = CarInputController::instance.get(); });
+    ASSERT_TRUE(panel && panel->carController);
+    h.As(1, [&] { EXPECT_STREQ(panel->mode(), "driver"); });
+    panel->OnAccelDown();
+    h.Step(2);
+    CarController* car = Car(1);
+    EXPECT_EQ(car->accel, 1);
+    EXPECT_EQ(car->ebrake, 0);
+    panel->OnAccelUp();
+    h.Step(2);
+    EXPECT_EQ(car->accel, 0);
+    EXPECT_NEAR(car->ebrake, CarInputController::kIdleHandBrake, 1e-6f);  // no pedal: the hand brake
+
+    // The period ends with the throttle down: the car gets zeros at once, not the last inputs.
+    panel->OnAccelDown();
+    panel->OnRightDown();
+    h.Step(2);
+    ASSERT_EQ(car->accel, 1);
+    h.As(1, [&] { GameController::MatchFinished->Invoke(); });
+    EXPECT_EQ(car->accel, 0);
+    EXPECT_EQ(car->steer, 0);
+    EXPECT_EQ(panel->accel, 0);
 }
 
 class CarCopies : public SeatProtocol {
