@@ -12,6 +12,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RaycastVehicle.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/character/CharacterHealth.h"
 #include "game/input/CarInputController.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/CharacterSeat.h"
@@ -316,6 +317,26 @@ TEST_F(SeatProtocol, ThePanelHoldsTheHandBrakeWithNoPedalAndStopsTheCarAtTheMatc
     EXPECT_EQ(car->accel, 0);
     EXPECT_EQ(car->steer, 0);
     EXPECT_EQ(panel->accel, 0);
+}
+
+TEST_F(SeatProtocol, ACarRunsAPlayerOverOnceAndTheDriverIsCredited) {
+    Start(2);
+    ASSERT_TRUE(Enter(1, false));
+    h.Run(1.0);
+    // Client 0 stands in the road, 12 m ahead of the car.
+    h.As(0, [&] { Own(h, 0)->MoveTo(kDeck + glm::vec3(-0.4f, 0.05f, 12)); });
+    h.Run(0.5);
+    const int hpBefore = Own(h, 0)->health().playerInfo.hp;
+    h.As(1, [&] {
+        CarInputController* panel = CarInputController::instance.get();
+        panel->scripted = true;
+        panel->scriptThrottle = 1;
+    });
+    h.Run(3.0);
+    const int hpAfter = Own(h, 0)->health().playerInfo.hp;
+    EXPECT_EQ(hpBefore - hpAfter, int(CarController::kRunOverDamage)) << "hp " << hpBefore << " -> " << hpAfter;
+    // Everybody sees the same health.
+    EXPECT_EQ(SeenBy(h, 1, 0)->health().playerInfo.hp, hpAfter);
 }
 
 class CarCopies : public SeatProtocol {
