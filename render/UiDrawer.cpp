@@ -203,8 +203,13 @@ void UiDrawer::DrawOwn(const engine::UIElement& e, float opacity) {
                      r.min(), r.max(), !Turned(e));
         }
     } else if (auto* label = dynamic_cast<const engine::Label*>(&e)) {
-        DrawText(label->Fitted(), {label->color.r, label->color.g, label->color.b, label->color.a * opacity},
-                 int(label->alignment), r.min(), r.max(), false);
+        const glm::vec4 ink{label->color.r, label->color.g, label->color.b, label->color.a * opacity};
+        const engine::FittedText fitted = label->Fitted();
+        DrawText(fitted, ink, int(label->alignment), r.min(), r.max(), false);
+        if (label->bold) {
+            const glm::vec2 px{1 / std::max(scale_, 1e-3f), 0};
+            DrawText(fitted, ink, int(label->alignment), r.min() + px, r.max() + px, false);
+        }
     } else if (auto* panel = dynamic_cast<const engine::Panel*>(&e)) {
         if (panel->color.a > 0) list_->AddRectFilled(V(min), V(max), Colour(panel->color, opacity));
     }

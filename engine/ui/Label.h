@@ -24,6 +24,7 @@ public:
     std::string text;             // UTF-8
     float fontSize = 24;          // reference pixels
     glm::vec4 color{1, 1, 1, 1};  // RGBA 0..1
+    bool bold = false;            // drawn a second time a pixel to the right
     TextAlignment alignment = TextAlignment::MiddleCenter;
     TextFitRules fit;
     // Shows data (a name, a number, a version), not a caption: there is nothing to translate.

@@ -1,5 +1,7 @@
 #include "game/character/CharacterTemplates.h"
 
+#include "game/character/ChatController.h"
+
 #include "engine/core/App.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -79,6 +81,7 @@ void BuildCharacter(engine::GameObject& root, const std::string& id) {
     // that a copy is placed before its blob is laid under it.
     root.AddComponent<CharacterHealth>();
     root.AddComponent<CharacterScoring>();
+    root.AddComponent<ChatController>();
     root.AddComponent<CharacterSync>();
     auto* blobShadow = root.AddComponent<CharacterBlobShadow>();
     root.AddComponent<DamageReceiver>();  // the root receiver: no body-part multiplier

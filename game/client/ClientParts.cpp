@@ -17,6 +17,7 @@ void InstallClientParts(GameClient& client) {
     InstallShopPart(client);
     InstallSettingsPart(client);
     InstallSandboxPart(client);
+    InstallChatPart(client);
 }
 
 }  // namespace game

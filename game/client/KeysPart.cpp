@@ -11,6 +11,7 @@
 #include "game/input/InputHudPanel.h"
 #include "game/input/KeyBindings.h"
 #include "game/match/GameController.h"
+#include "game/ui/ChatBox.h"
 #include "game/ui/LeaveMatchWindow.h"
 #include "game/util/PlayerOptions.h"
 #include "game/character/Characters.h"
@@ -28,7 +29,9 @@ void InstallKeysPart(GameClient& client) {
         *InputHudPanel::hideUntilTouch = window && !PlayerOptions::TouchControls();
         LeaveMatchWindow* leave = LeaveMatchWindow::instance.get();
         // The leave key asks first: a small window, Yes to leave, No or the key again to stay.
-        if (gc && leave && input.GetKeyDown(KeyBindings::Key(KeyBindings::Action::Leave))) leave->Toggle();
+        const ChatBox* chat = ChatBox::instance.get();
+        const bool chatTookKey = chat && (chat->typing() || chat->closedThisFrame());
+        if (gc && leave && !chatTookKey && input.GetKeyDown(KeyBindings::Key(KeyBindings::Action::Leave))) leave->Toggle();
         const bool asking = leave && leave->shown();
         if (window)
             input.SetPointerLocked(!asking && gc && OurCharacter(gc) && OurCharacter(gc)->health().playerInfo.IsAlive());

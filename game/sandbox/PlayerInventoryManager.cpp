@@ -227,23 +227,30 @@ void PlayerInventoryManager::OnRemoveObject(int32_t viewId) {
 
 // ---- carrying -----------------------------------------------------------------------------
 
-bool PlayerInventoryManager::SelectItemInFront() {
-    if (!isLocal() || !view_ || currentItemObject) return false;
+PlayerInventoryManager::Aimed PlayerInventoryManager::ItemInFront() const {
     engine::PhysicsWorld* physics = engine::PhysicsWorld::Get();
-    if (!physics || !motor_) return false;
+    if (!physics || !motor_) return {};
     const glm::vec3 eye = transform().position() + glm::vec3(0, 1.6f, 0);
     const glm::vec3 dir = motor_->TargetAndLookPoint - eye;
-    if (glm::length(dir) < 1e-3f) return false;
+    if (glm::length(dir) < 1e-3f) return {};
     for (const engine::RaycastHit& hit :
          physics->RaycastAll(eye, dir, kSelectDistance, engine::kAllLayers, engine::QueryTriggerInteraction::Collide)) {
         if (!hit.gameObject || hit.gameObject->transform().IsChildOf(transform())) continue;  // our own body
         InventoryObject* item = hit.gameObject->GetComponentInParent<InventoryObject>();
-        if (!item || !item->CanBeSelected() || !item->isSelectable || !item->view()) return false;
-        view_->Rpc("ItemSelectedRPC", net::RpcTarget::All, item->viewId(), ownViewId(), hit.point);
-        if (!item->view()->isMine()) item->view()->RequestOwnership();
-        return true;
+        if (!item || !item->CanBeSelected() || !item->isSelectable || !item->view()) return {};
+        return {item, hit.point};
     }
-    return false;
+    return {};
+}
+
+bool PlayerInventoryManager::SelectItemInFront() {
+    if (!isLocal() || !view_ || currentItemObject) return false;
+    const Aimed aimed = ItemInFront();
+    InventoryObject* item = aimed.item;
+    if (!item) return false;
+    view_->Rpc("ItemSelectedRPC", net::RpcTarget::All, item->viewId(), ownViewId(), aimed.point);
+    if (!item->view()->isMine()) item->view()->RequestOwnership();
+    return true;
 }
 
 void PlayerInventoryManager::InteractWithItemInFront() {

@@ -72,6 +72,12 @@ public:
     void OnDestroy() override;
 
     CreateResult CreateItem(const InvItemPrefabData& item);
+    // What the crosshair points at that could be picked up now, and where.
+    struct Aimed {
+        InventoryObject* item = nullptr;
+        glm::vec3 point{0};
+    };
+    Aimed ItemInFront() const;
     // Picks up what the crosshair points at; false when there is nothing to pick up.
     bool SelectItemInFront();
     void InteractWithItemInFront();

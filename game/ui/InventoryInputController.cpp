@@ -71,7 +71,8 @@ void InventoryInputController::OnDestroy() {
 }
 
 void InventoryInputController::OnItemSelected(bool selected) {
-    selectItemBtn->SetVisible(!selected);
+    selectItemBtn->SetVisible(false);  // until the crosshair is on something to pick up
+    nextAimCheck_ = 0;
     for (engine::UIElement* e : {static_cast<engine::UIElement*>(deselectItemBtn), static_cast<engine::UIElement*>(removeItemBtn),
                                  static_cast<engine::UIElement*>(throwBtn), static_cast<engine::UIElement*>(plusBtn),
                                  static_cast<engine::UIElement*>(minusBtn), static_cast<engine::UIElement*>(rotationPanel)})
@@ -122,6 +123,14 @@ void InventoryInputController::Update() {
     PlayerInventoryManager* m = inventoryManager();
     const InventoryWidget* inventory = InventoryWidget::instance.get();
     panel_->SetVisible(available_ && m != nullptr && !(inventory && inventory->isOpen()));
+    // Pick up is offered while the crosshair is on something that can be picked up.
+    if (m && !m->HasSelection()) {
+        const double now = app().time().timeSinceLevelLoad;
+        if (now >= nextAimCheck_) {
+            nextAimCheck_ = now + 0.1;
+            selectItemBtn->SetVisible(m->ItemInFront().item != nullptr);
+        }
+    }
     if (!m || !m->HasSelection()) return;
     if (distanceSign_ != 0) m->UpdateDistance(distanceSign_);
     prevTouchPos = curTouchPos;

@@ -56,6 +56,7 @@ private:
     engine::Panel* panel_ = nullptr;
     int distanceSign_ = 0;
     double throwDownAt_ = -1;
+    double nextAimCheck_ = 0;
     bool available_ = false;
     engine::EventSubscriptions subscriptions_;
 };
