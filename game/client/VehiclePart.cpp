@@ -75,10 +75,16 @@ Vehicle* NearestVehicle(glm::vec3 from, float reach) {
 void RegisterCommands(GameClient& client) {
     HeadlessScript& script = client.script();
     // A shortcut for test runs (scripts only): our character stands beside the nearest vehicle.
-    script.Register("approach", [](const Command&, std::string& error) {
+    script.Register("approach", [](const Command& c, std::string& error) {
         CharacterMotor* self = OurCharacter();
         if (!self || !self->IsAlive()) return false;
-        Vehicle* car = NearestVehicle(self->transform().position(), 1e6f);
+        Vehicle* car = nullptr;
+        if (c.args.empty()) {
+            car = NearestVehicle(self->transform().position(), 1e6f);
+        } else {
+            for (Vehicle* v : Vehicle::All())
+                if (v->view() && v->view()->templateName() == c.args[0]) car = v;
+        }
         if (!car) return false;  // the map's vehicles come a moment after the map
         if (CharacterSeat* seat = CharacterSeat::Of(*self); seat && seat->isInCar()) {
             error = "already in a vehicle";
@@ -87,7 +93,7 @@ void RegisterCommands(GameClient& client) {
         const engine::Transform& t = car->transform();
         self->MoveTo(t.position() - t.right() * 1.9f + glm::vec3(0, 0.3f, 0));
         return true;
-    }, "approach");
+    }, "approach [TEMPLATE]");
     script.Register("enter", [](const Command& c, std::string& error) {
         int kind = -1;
         if (c.args.size() > 1 || (c.args.size() == 1 && c.args[0] != "driver" && c.args[0] != "passenger")) {

@@ -109,7 +109,8 @@ void InputHudPanel::Awake() {
 void InputHudPanel::Update() {
     GameController* gc = match_->controller();
     CharacterMotor* self = gc ? OurCharacter(gc) : nullptr;
-    if (engine::Panel* hud = hud_.get()) hud->SetVisible(self != nullptr);
+    // In a vehicle the car's controls take over (CarInputController).
+    if (engine::Panel* hud = hud_.get()) hud->SetVisible(self != nullptr && !self->isInCar());
     engine::Input& input = engine::Input::Get();
     touched_ = touched_ || input.touchCount() > 0;
     const bool touchButtons = !*hideUntilTouch || touched_;

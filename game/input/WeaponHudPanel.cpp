@@ -119,7 +119,8 @@ void WeaponHudPanel::Update() {
     PlayerWeaponManager* w = OurWeapons();
     CharacterMotor* self = OurCharacter();
     const bool alive = self && self->IsAlive();
-    if (engine::Panel* hud = hud_.get()) hud->SetVisible(w != nullptr);
+    // Hidden in a vehicle: the car's controls take over (CarInputController).
+    if (engine::Panel* hud = hud_.get()) hud->SetVisible(w != nullptr && !(self && self->isInCar()));
     if (!w) return;
     BaseWeaponScript* gun = w->currentWeapon();
     if (engine::Label* c = crosshair_.get()) {
