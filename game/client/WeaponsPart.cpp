@@ -40,6 +40,7 @@ struct ScriptAim {
     bool head = false;
     bool active = false;
     bool ownsOverride = false;  // the override of the weapons' aim is this script's
+    glm::vec3 point{0};         // where it aims this frame
     engine::Ref<TPSCamera> camera;
 };
 
@@ -68,6 +69,7 @@ void AddAimHook(GameClient& client, std::shared_ptr<ScriptAim> aim) {
         if (aim->active) {
             if (CharacterMotor* target = FindByName(aim->name)) {
                 const glm::vec3 p = AimPointOn(*target, aim->head);
+                aim->point = p;
                 w->bulletTargetPoint = p;
                 w->hasBulletTargetPoint = true;
                 w->aimOverride = aim->ownsOverride = true;
@@ -189,6 +191,13 @@ void InstallWeaponsPart(GameClient& client) {
     });
     auto aim = std::make_shared<ScriptAim>();
     AddAimHook(client, aim);
+    // While the script aims, the camera's look point is the aim point too, so the body turns
+    // to it (and the third-person turn before a shot measures against it).
+    auto cameraSink = *TPSCamera::lookPointSink;
+    *TPSCamera::lookPointSink = [aim, cameraSink](glm::vec3 point, CamMode mode) {
+        if (aim->active && aim->ownsOverride) point = aim->point;
+        if (cameraSink) cameraSink(point, mode);
+    };
     RegisterAim(client, aim);
     RegisterWeapon(client);
     RegisterGrenade(client);

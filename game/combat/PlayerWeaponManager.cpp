@@ -390,11 +390,17 @@ void PlayerWeaponManager::StartShoot(float holdStrength) {
             myPlayer->RotateToTargetPoint([this, holdStrength] {
                 if (!pendingShot_) return;
                 pendingShot_ = false;
-                StartShoot(holdStrength);
+                BeginShooting(holdStrength);  // the turn ended within a degree of the aim
             });
             return;
         }
     }
+    BeginShooting(holdStrength);
+}
+
+void PlayerWeaponManager::BeginShooting(float holdStrength) {
+    BaseWeaponScript* w = currentWeapon();
+    if (!w || isNowShooting_ || w->isReloading || throwKind_ != 0) return;
     isNowShooting_ = true;
     StartShootLocal(holdStrength);
     if (view_ && isMine()) view_->Rpc("StartShootRPC", net::RpcTarget::Others, holdStrength);

@@ -123,6 +123,7 @@ public:
 
 private:
     void RegisterCalls();
+    void BeginShooting(float holdStrength);  // facing the aim: the owner starts and tells the others
     void StartShootLocal(float strength);
     void StopShootingLocal();
     void PlayAttack();

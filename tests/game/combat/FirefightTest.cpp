@@ -147,3 +147,4 @@ TEST_F(Firefight, ALateJoinerSeesEveryonesCurrentGun) {
 }
 
 }  // namespace
+
