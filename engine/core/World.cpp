@@ -171,8 +171,11 @@ void World::FlushDestroyed() {
         for (auto& o : objects_)
             if (o->destroyed_) dying.push_back(std::move(o));
         std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
-        // Components go before objects, since a component's destructor may read its object.
-        for (auto& o : dying) o->components_.clear();
+        // Components go before objects, since a component's destructor may read its object;
+        // the last made go first (as members of a class do), so a part that listens to one
+        // made before it leaves that one's events while they still exist.
+        for (auto it = dying.rbegin(); it != dying.rend(); ++it)
+            while (!(*it)->components_.empty()) (*it)->components_.pop_back();
         dying.clear();
     }
 }
