@@ -6,7 +6,7 @@
 #include "game/match/GameController.h"
 #include "game/character/Characters.h"
 
-using namespace game;
+namespace game {
 
 // Short ways to reach the characters of a MatchHarness room.
 namespace scenario {
@@ -54,3 +54,5 @@ inline bool AllSee(MatchHarness& h, int owner, const std::function<bool(const Ch
 }
 
 }  // namespace scenario
+
+}  // namespace game

@@ -8,7 +8,7 @@
 #include "game/character/Characters.h"
 #include "net/client/NetSession.h"
 
-using namespace game;
+namespace game {
 
 MatchHarness::MatchHarness() : MatchHarness(Options{}) {}
 
@@ -98,3 +98,5 @@ bool MatchHarness::QuickMatch(int i, GameMode mode, int maxFrames) {
     As(i, [&] { MultiplayerController::JoinedToLobby->Unsubscribe(sub); });
     return ok;
 }
+
+}  // namespace game

@@ -10,7 +10,7 @@
 #include "net/server/RoomServer.h"
 #include "net/transport/LoopbackNetwork.h"
 
-using namespace game;
+namespace game {
 
 // A room server and several whole game clients in one process over the loopback network,
 // stepped together on its virtual clock: each step every client runs one frame, then the
@@ -58,3 +58,5 @@ private:
     std::filesystem::path dataRoot_;
     double clockSeconds_ = 0;
 };
+
+}  // namespace game

@@ -13,7 +13,9 @@
 #include "game/enemies/PlayerBot.h"
 #include "game/match/GameController.h"
 #include "net/client/NetSession.h"
-#include "support/MatchHarness.h"
+#include "tests/support/MatchHarness.h"
+
+using namespace game;
 
 namespace {
 

@@ -19,7 +19,9 @@
 #include "game/enemies/ZombieManager.h"
 #include "game/match/GameController.h"
 #include "net/client/NetSession.h"
-#include "support/MatchHarness.h"
+#include "tests/support/MatchHarness.h"
+
+using namespace game;
 
 namespace {
 

@@ -15,6 +15,8 @@
 #include "game/util/GameSettings.h"
 #include "game/util/PlayerOptions.h"
 
+using namespace game;
+
 namespace {
 
 using engine::KeyCode;

@@ -21,6 +21,8 @@
 #include "net/client/NetworkView.h"
 #include "tests/support/CharacterScenario.h"
 
+using namespace game;
+
 using namespace scenario;
 
 namespace {
