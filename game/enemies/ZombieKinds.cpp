@@ -5,53 +5,16 @@
 #include <set>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/App.h"
 #include "engine/core/DebugLog.h"
 #include "engine/util/ContentPath.h"
+#include "engine/util/JsonFields.h"
 
 namespace game {
 
 namespace ZombieKinds {
 
 namespace {
-
-bool Number(const nlohmann::json& kind, const char* key, float min, float max, float& out, std::string& error) {
-    auto it = kind.find(key);
-    if (it == kind.end()) return true;
-    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < min || it->get<double>() > max) {
-        error = std::string("\"") + key + "\" must be a number from " + std::to_string(int(min)) + " to " +
-                std::to_string(int(max));
-        return false;
-    }
-    out = it->get<float>();
-    return true;
-}
-
-bool Text(const nlohmann::json& kind, const char* key, std::string& out, std::string& error) {
-    auto it = kind.find(key);
-    if (it == kind.end()) return true;
-    if (!it->is_string()) {
-        error = std::string("\"") + key + "\" must be a string";
-        return false;
-    }
-    out = it->get<std::string>();
-    return true;
-}
-
-bool Colour(const nlohmann::json& kind, glm::vec4& out, std::string& error) {
-    auto it = kind.find("color");
-    if (it == kind.end()) return true;
-    unsigned rgb = 0;
-    if (!it->is_string() || it->get<std::string>().size() != 7 || it->get<std::string>()[0] != '#' ||
-        std::sscanf(it->get<std::string>().c_str() + 1, "%6x", &rgb) != 1) {
-        error = "\"color\" must be \"#rrggbb\"";
-        return false;
-    }
-    out = {float((rgb >> 16) & 255) / 255, float((rgb >> 8) & 255) / 255, float(rgb & 255) / 255, 1};
-    return true;
-}
 
 ZombieKind Kind(const char* name, float hp, float damage, float reach, float speed, int attacks, float radius,
                 float height, glm::vec4 color) {
@@ -83,7 +46,7 @@ std::vector<ZombieKind> Defaults() {
 }
 
 bool Parse(const std::string& text, std::vector<ZombieKind>& out, std::string& error) {
-    auto doc = nlohmann::json::parse(text, nullptr, false);
+    const engine::Json doc = engine::Json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("kinds") || !doc["kinds"].is_array() ||
         doc["kinds"].empty()) {
         error = "expected an object with a non-empty \"kinds\" list";
@@ -91,35 +54,30 @@ bool Parse(const std::string& text, std::vector<ZombieKind>& out, std::string& e
     }
     std::vector<ZombieKind> kinds;
     std::set<std::string> names;
+    engine::JsonProblems problems;
     for (const auto& entry : doc["kinds"]) {
         ZombieKind k;
-        const std::string at = "kind " + std::to_string(kinds.size()) + ": ";
-        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() ||
-            entry["name"].get<std::string>().empty()) {
-            error = at + "needs a \"name\"";
-            return false;
-        }
-        k.name = entry["name"].get<std::string>();
+        engine::JsonFields f(entry, "kind " + std::to_string(kinds.size()), problems);
+        if (!f.ok()) return problems.Report(error);
+        k.name = f.RequiredString("name");
+        if (!f.ok()) return problems.Report(error);
         if (!names.insert(k.name).second) {
-            error = at + "\"" + k.name + "\" is named twice";
-            return false;
+            f.Fail("name", "\"" + k.name + "\" is named twice");
+            return problems.Report(error);
         }
-        float attacks = float(k.attackTypesCount);
-        const bool ok = Number(entry, "hp", 1, 100000, k.hp, error) &&
-                        Number(entry, "damagePerAttack", 0, 10000, k.damagePerAttack, error) &&
-                        Number(entry, "attackDist", 0.1f, 50, k.attackDist, error) &&
-                        Number(entry, "speed", 0, 50, k.speed, error) &&
-                        Number(entry, "attackTypesCount", 1, 8, attacks, error) &&
-                        Number(entry, "attackSeconds", 0.1f, 10, k.attackSeconds, error) &&
-                        Number(entry, "radius", 0.1f, 1.5f, k.radius, error) &&
-                        Number(entry, "height", 0.3f, 6, k.height, error) && Colour(entry, k.color, error) &&
-                        Text(entry, "voiceSound", k.voiceSound, error) && Text(entry, "hitSound", k.hitSound, error) &&
-                        Text(entry, "dieSound", k.dieSound, error);
-        if (!ok) {
-            error = at + error;
-            return false;
-        }
-        k.attackTypesCount = int(attacks);
+        k.hp = f.Float("hp", k.hp, 1, 100000);
+        k.damagePerAttack = f.Float("damagePerAttack", k.damagePerAttack, 0, 10000);
+        k.attackDist = f.Float("attackDist", k.attackDist, 0.1f, 50);
+        k.speed = f.Float("speed", k.speed, 0, 50);
+        k.attackTypesCount = int(f.Float("attackTypesCount", float(k.attackTypesCount), 1, 8));
+        k.attackSeconds = f.Float("attackSeconds", k.attackSeconds, 0.1f, 10);
+        k.radius = f.Float("radius", k.radius, 0.1f, 1.5f);
+        k.height = f.Float("height", k.height, 0.3f, 6);
+        k.color = f.HexColor("color", k.color);
+        k.voiceSound = f.String("voiceSound", k.voiceSound);
+        k.hitSound = f.String("hitSound", k.hitSound);
+        k.dieSound = f.String("dieSound", k.dieSound);
+        if (!f.ok()) return problems.Report(error);
         kinds.push_back(std::move(k));
     }
     out = std::move(kinds);
