@@ -1,7 +1,8 @@
 #!/bin/sh
 # The room server (its own process, pinned to one core) under netload, against the bare ENet
 # relay without batching and with batching every FLUSH_MS, same load, for both send-time
-# shapes. Prints each JSON line and one summary line per run:
+# shapes (and the room server once more with clients on its announced send points). Prints
+# each JSON line and one summary line per run:
 #   cpu_ms_per_1000_delivered=... (the CPU the server or relay thread spent per 1000 samples)
 #   bench/compare_relay.sh [BIN_DIR] [ROOMS] [PER_ROOM] [RATE_HZ] [SECONDS] [PAYLOAD] [FLUSH_MS]
 # CPU: the core the server or relay thread is pinned to (SERVER_CPU, default 2).
@@ -61,3 +62,5 @@ for shape in random spread; do
     relay_run "$shape" 0
     relay_run "$shape" "$FLUSH"
 done
+# Clients that follow the room's announced send point (the relays announce none).
+roomserver_run aligned

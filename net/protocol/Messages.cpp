@@ -473,6 +473,19 @@ bool StreamSample::Read(ByteReader& r) {
     return r.ReadBytes(payload, "stream payload");
 }
 
+void StreamSampleView::Write(ByteWriter& w) const {
+    w.WriteVarI32(viewId);
+    w.WriteVarU32(seq);
+    w.WriteBytes(payload);
+}
+bool StreamSampleView::Read(ByteReader& r) {
+    uint32_t s = 0;
+    if (!r.ReadVarI32(viewId, "view id") || !r.ReadVarU32(s, "sequence")) return false;
+    if (s > UINT16_MAX) return r.Fail(DecodeError::BadValue, "sequence");
+    seq = static_cast<uint16_t>(s);
+    return r.ReadBytesView(payload, "stream payload");
+}
+
 StreamBatchWriter::StreamBatchWriter(std::vector<uint8_t>& datagram) : datagram_(datagram) {
     if (datagram_.empty()) datagram_.push_back(static_cast<uint8_t>(MsgKind::StreamBatch));
 }

@@ -377,6 +377,15 @@ struct StreamSample {
     Bytes payload;  // opaque to the server
 };
 
+// The same message read in place: the payload points into the datagram, so the server's
+// hot path allocates nothing per sample.
+struct StreamSampleView {
+    NET_MESSAGE(StreamSample, "stream sample");
+    int32_t viewId = 0;
+    uint16_t seq = 0;
+    std::span<const uint8_t> payload;
+};
+
 #undef NET_MESSAGE
 
 // Server → client samples, batched per peer: [kind][ (viewId varint, length varint,

@@ -219,7 +219,9 @@ void RoomServerImpl::Dispatch(Peer& peer, Channel channel, const FramedMessage& 
         NET_ROUTE(Destroy, OnDestroy(peer, m))
         NET_ROUTE(RequestOwnership, OnRequestOwnership(peer, m))
         NET_ROUTE(TransferOwnership, OnTransferOwnership(peer, m))
-        NET_ROUTE(StreamSample, OnStreamSample(peer, m))
+        case MsgKind::StreamSample:
+            ok = DecodeAnd<StreamSampleView>(msg.body, lim, error, [&](StreamSampleView& m) { OnStreamSample(peer, m); });
+            break;
 #undef NET_ROUTE
         default:
             // DatagramReader lets only client kinds through.

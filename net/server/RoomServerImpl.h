@@ -84,7 +84,7 @@ private:
     // relay (RoomServerRelay.cpp)
     void OnRpc(Peer& peer, const Rpc& m);
     void OnRaiseEvent(Peer& peer, const RaiseEvent& m);
-    void OnStreamSample(Peer& peer, const StreamSample& m);
+    void OnStreamSample(Peer& peer, const StreamSampleView& m);
     void LogDroppedSample(Peer& peer, int32_t viewId, const char* why);
 
     // objects and ownership (RoomServerObjects.cpp)

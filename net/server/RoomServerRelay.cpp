@@ -48,7 +48,7 @@ void RoomServerImpl::OnRaiseEvent(Peer& peer, const RaiseEvent& m) {
     Broadcast(*room, RoomEvent{peer.actor, m.code, m.payload});
 }
 
-void RoomServerImpl::OnStreamSample(Peer& peer, const StreamSample& m) {
+void RoomServerImpl::OnStreamSample(Peer& peer, const StreamSampleView& m) {
     Room* room = peer.room;
     if (m.payload.size() > config_.clientLimits.maxStreamSampleBytes) {
         return LogDroppedSample(peer, m.viewId, "payload over the sample limit");
