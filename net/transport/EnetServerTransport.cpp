@@ -164,6 +164,11 @@ bool EnetServerTransport::TakeEvent(ENetEvent& ev, TransportEvent& out) {
             const PeerId id = nextPeer_++;
             ev.peer->data = ToData(id);
             enet_peer_timeout(ev.peer, 0, peerTimeoutMs_, peerTimeoutMs_);
+            // ENet would drop a share of unreliable packets, both ways, whenever a peer's round
+            // trip rises above its average: state samples lost for a busy client. Our own
+            // budgets bound what is queued; keep every sample.
+            enet_peer_throttle_configure(ev.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                         ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
             peers_[id] = ev.peer;
             backlogs_[id] = new Backlog();
             out.type = TransportEvent::Type::Connected;
