@@ -10,4 +10,7 @@ namespace net {
 // `maxBytes` with "..." so a line cannot be forged or flooded.
 std::string LogText(std::string_view text, size_t maxBytes = 80);
 
+// `text` (valid UTF-8) cut to at most `maxBytes`, never inside a character.
+std::string CutUtf8(std::string_view text, size_t maxBytes);
+
 }  // namespace net

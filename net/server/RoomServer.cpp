@@ -248,7 +248,7 @@ void RoomServerImpl::OnHello(Peer& peer, const Hello& m) {
         return;
     }
     peer.welcomed = true;
-    peer.nickName = m.nickName;
+    peer.nickName = CutUtf8(m.nickName, config_.clientLimits.maxNickBytes);
     Welcome w;
     w.connectionId = peer.id;
     w.serverTime = now_;

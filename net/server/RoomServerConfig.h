@@ -38,6 +38,10 @@ struct ClientLimits {
     double passwordMaxDelaySeconds = 30;
     uint32_t passwordLockoutStrikes = 10;
 
+    // A nick name is cut to this many bytes (on a character boundary), so a room's player
+    // list always fits the datagram a joiner gets it in.
+    uint32_t maxNickBytes = 64;
+
     // One stream sample's payload; a larger one is refused (it would not fit one batch).
     uint32_t maxStreamSampleBytes = 1024;
 };

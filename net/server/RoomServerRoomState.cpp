@@ -1,12 +1,13 @@
 // Nick names, room settings and custom room properties.
+#include "net/server/LogText.h"
 #include "net/server/RoomServerImpl.h"
 
 namespace net {
 
 void RoomServerImpl::OnSetNickName(Peer& peer, const SetNickName& m) {
-    peer.nickName = m.nickName;
+    peer.nickName = CutUtf8(m.nickName, config_.clientLimits.maxNickBytes);
     if (!peer.room) return;
-    Broadcast(*peer.room, NickChanged{peer.actor, m.nickName});
+    Broadcast(*peer.room, NickChanged{peer.actor, peer.nickName});
 }
 
 void RoomServerImpl::OnSetRoomSettings(Peer& peer, const SetRoomSettings& m) {

@@ -335,6 +335,19 @@ TEST_F(Hostile, OversizedStreamSamplesAreRefused) {
     for (const auto& d : b.streamDatagrams) EXPECT_LT(d.size(), 1200u);
 }
 
+TEST_F(Hostile, LongNickNamesAreCutSoThePlayerListFits) {
+    // 255 players with 4 KB names would make a room's JoinedRoom a megabyte.
+    const std::string longName = std::string(63, 'n') + "\xC3\xA9" + std::string(4000, 'x');
+    TestClient& a = AddClient(longName);
+    Create(a, "r", 8);
+    ASSERT_NE(a.joined, nullptr);
+    EXPECT_EQ(a.joined->players.at(0).nickName, std::string(63, 'n')) << "cut before the two-byte character";
+    a.Send(SetNickName{std::string(100, 'z')});
+    Settle();
+    ASSERT_NE(a.Last<NickChanged>(), nullptr);
+    EXPECT_EQ(a.Last<NickChanged>()->nickName, std::string(config.clientLimits.maxNickBytes, 'z'));
+}
+
 TEST_F(Hostile, NamesCannotForgeLogLines) {
     TestClient& a = AddClient("a");
     Create(a, "r\nclient 7 kicked (rate limited): forged");
