@@ -10,7 +10,10 @@
 #include "engine/core/App.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "game/cameras/FPSCamera.h"
 #include "game/cameras/TPSCamera.h"
+#include "engine/input/Input.h"
+#include "engine/input/KeyCode.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
 #include "game/client/ClientParts.h"
@@ -86,6 +89,19 @@ void AddAimHook(GameClient& client, std::shared_ptr<ScriptAim> aim) {
             w->hasBulletTargetPoint = true;
         }
     });
+}
+
+void ToggleCameras(engine::App& app) {
+    TPSCamera* tps = app.world().FindObjectOfType<TPSCamera>();
+    FPSCamera* fps = FPSCamera::instance.get();
+    if (!tps || !fps) return;
+    if (fps->isActiveAndEnabled()) {
+        fps->Disable();
+        tps->Enable();
+    } else {
+        tps->Disable();
+        fps->Enable();
+    }
 }
 
 void RegisterAim(GameClient& client, std::shared_ptr<ScriptAim> aim) {
@@ -174,6 +190,9 @@ void InstallWeaponsPart(GameClient& client) {
     client.app().scenes().SceneLoaded.Subscribe([app](const std::string& scene) {
         if (scene == "MainMenu") return;
         AddWeaponsPool(app->world());
+        // The first-person camera waits, off, on the main camera beside the third-person one.
+        if (TPSCamera* tps = app->world().FindObjectOfType<TPSCamera>())
+            tps->gameObject().AddComponent<FPSCamera>()->SetEnabled(false);
         engine::GameObject* hud = app->world().Create("WeaponHud");
         hud->AddComponent<engine::UIView>("WeaponHud");
         hud->AddComponent<WeaponHudPanel>();
@@ -181,13 +200,22 @@ void InstallWeaponsPart(GameClient& client) {
         engine::Panel& panel = hud->GetComponent<engine::UIView>()->panel();
         for (const char* id : {"grenade", "smoke_grenade", "molotov", "scope"})
             if (auto* button = panel.Find<engine::Button>(id)) MenuWidgets::Localize(*hud, button->label(), id);
+        if (auto* button = panel.Find<engine::Button>("camera")) MenuWidgets::Localize(*hud, button->label(), "camera_view");
         // The leave prompt is a window over the match: it stays on top of the weapons' HUD.
         if (LeaveMatchWindow* leave = LeaveMatchWindow::instance.get())
             if (auto* view = leave->GetComponent<engine::UIView>()) view->panel().SetAsLastSibling();
     });
-    // The scope: the third-person camera's zoom.
+    // The scope: the zoom of the camera in use.
     WeaponHudPanel::ScopePressed->Subscribe([app] {
-        if (TPSCamera* cam = app->world().FindObjectOfType<TPSCamera>()) cam->ToggleSniperMode();
+        if (FPSCamera* fps = FPSCamera::instance.get(); fps && fps->isActiveAndEnabled())
+            fps->EnterSniperMode();
+        else if (TPSCamera* cam = app->world().FindObjectOfType<TPSCamera>())
+            cam->ToggleSniperMode();
+    });
+    // First or third person: V and the HUD's camera button.
+    WeaponHudPanel::CameraPressed->Subscribe([app] { ToggleCameras(*app); });
+    client.AddFrameHook([app] {
+        if (engine::Input::Of(*app).GetKeyDown(engine::KeyCode::V) && OurCharacter()) ToggleCameras(*app);
     });
     auto aim = std::make_shared<ScriptAim>();
     AddAimHook(client, aim);

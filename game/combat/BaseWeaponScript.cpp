@@ -119,8 +119,7 @@ void BaseWeaponScript::PushBullet() {
 
 bool BaseWeaponScript::Reload() {
     if (ammo == MAX_AMMO || isReloading) return false;
-    isReloading = true;
-    if (def) Play(def->reloadSound);
+    isReloading = true;  // the reload clip's events play its sounds
     if (isOwner() && onReloadStarted) onReloadStarted();
     return true;
 }

@@ -91,6 +91,9 @@ public:
     glm::quat MuzzleRotation(int muzzle) const;
     int muzzleCount() const { return int(bulletPivots.size()); }
     void UpdateAmmoUI();
+    // The reload clip's "PlayReloadSound" and "PlayBoltSound".
+    void PlayReloadSound() { if (def) Play(def->reloadSound); }
+    void PlayBoltSound() { if (def) Play(def->boltSound); }
 
 protected:
     // One projectile from a muzzle; its damage is set at once (a gun bullet's hit test).

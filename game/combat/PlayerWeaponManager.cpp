@@ -167,6 +167,12 @@ void PlayerWeaponManager::Awake() {
     anim->AddEventHandler(*this, "MeleeAttackEvent", [this](const engine::AnimationEvent&) { ApplyMeleeAttack(); });
     anim->AddEventHandler(*this, "ShootCycleEnded", [this](const engine::AnimationEvent&) { OnShootCycleEnded(); });
     anim->AddEventHandler(*this, "OnReloadFinished", [this](const engine::AnimationEvent&) { OnReloadFinished(); });
+    anim->AddEventHandler(*this, "PlayReloadSound", [this](const engine::AnimationEvent&) {
+        if (BaseWeaponScript* w = currentWeapon()) w->PlayReloadSound();
+    });
+    anim->AddEventHandler(*this, "PlayBoltSound", [this](const engine::AnimationEvent&) {
+        if (BaseWeaponScript* w = currentWeapon()) w->PlayBoltSound();
+    });
     anim->AddEventHandler(*this, "TwrowGrenadeEvent", [this](const engine::AnimationEvent&) { OnThrowGrenadeEvent(); });
     anim->AddEventHandler(*this, "TwrowGrenadeEventEnd",
                           [this](const engine::AnimationEvent&) { OnThrowGrenadeEventEnd(); });

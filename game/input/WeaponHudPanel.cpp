@@ -82,6 +82,9 @@ void WeaponHudPanel::Awake() {
     smoke_->onClick += [] { if (auto* in = GameInputController::instance.get()) in->SmokeGrenadeThrowBtnClick(); };
     molotov_->onClick += [] { if (auto* in = GameInputController::instance.get()) in->MolotovThrowBtnClick(); };
     scope_->onClick += [] { ScopePressed->Invoke(); };
+    auto* camera = hud.Add<engine::Button>("camera", "View");
+    camera->layout = engine::UILayout::At({1, 0}, {-240, 40}, {110, 50});
+    camera->onClick += [] { CameraPressed->Invoke(); };
     prev->onClick += [] { if (auto* w = OurWeapons()) w->SelectNextWeapon(-1); };
     next->onClick += [] { if (auto* w = OurWeapons()) w->SelectNextWeapon(1); };
     picker_->onClick += [this] {

@@ -20,12 +20,14 @@ class PlayerWeaponManager;
 // buttons with their counts, the scope button (guns with a scope), the weapon picker (the
 // current gun; pressing it lists the usable guns) and the step buttons. Ids: `crosshair`,
 // `ammo`, `grenade`, `smoke_grenade`, `molotov`, `scope`, `weapon_picker`, `weapon_list`,
-// `weapon_<id>`, `weapon_prev`, `weapon_next`.
+// `weapon_<id>`, `weapon_prev`, `weapon_next`, `camera`.
 class WeaponHudPanel : public engine::Component {
 public:
     static constexpr double kHitFlashSeconds = 0.15;
     // The scope button (and the right mouse button): the cameras answer it.
     static inline engine::AppLocal<engine::Event<>> ScopePressed;
+    // The camera button: first or third person (the cameras answer it).
+    static inline engine::AppLocal<engine::Event<>> CameraPressed;
 
     void Awake() override;
     void Update() override;

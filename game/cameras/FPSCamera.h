@@ -1,0 +1,49 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "engine/core/OneOfAKind.h"
+#include "game/cameras/BaseCamera.h"
+
+namespace game {
+
+// The view through our character's eyes: it turns the character with the look (yaw) and
+// tilts with it (pitch, sent as the spine twist), casts the aim ray that gives the weapons
+// their target point, drives auto-shoot while the aim rests on an enemy, and zooms for a
+// scope. It leaves out our own body (its render layer), so only the gun and the arms show.
+// On the main camera beside the third-person camera; `V` switches between them.
+class FPSCamera : public BaseCamera {
+public:
+    static inline engine::OneOfAKind<FPSCamera> instance;
+    static constexpr float kAimDistance = 300;  // m the aim ray reaches
+    static constexpr float kMissDistance = 60;  // m: the target point of a ray into the sky
+    static constexpr float kEyeHeight = 1.62f;  // m above the feet
+
+    bool isInSniperMode = false;
+    float normalFieldOfView = 65, sniperFieldOfView = 18;
+    float normalSmoothTimeK = 1.5f, sniperSmoothTimeK = 2.5f;  // look smoothing, in frames
+    float smoothK = 1.5f;
+    float initYaw = 0;
+    float camInitAng = -1;  // −1 until the view is anchored to the character's yaw
+    glm::vec3 moveOffset{0}, prevMoveOffset{0};
+    bool hasTarget = false;  // the aim ray is on an enemy
+    float aimDelay = 0;      // s the aim has rested on enemies (up to the gun's auto-shoot delay)
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+    void Enable() override;
+    void Disable() override;
+    void EnterSniperMode() override { EnterSniperMode(!isInSniperMode); }
+    void EnterSniperMode(bool on);
+    glm::vec3 GetBulletTargetPoint() override { return bulletTargetPoint; }
+    // The auto-shoot delay sprite's fill, 0..1 (a delay of 0 is full at once).
+    float AutoShootFill(float delaySeconds) const;
+
+private:
+    void Aim(float dt);
+    uint32_t savedCulling_ = 0xFFFFFFFFu;
+};
+
+}  // namespace game
