@@ -1,9 +1,13 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include <glm/vec4.hpp>
 
 #include "engine/core/App.h"
+#include "engine/core/AppLocal.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 
@@ -25,14 +29,23 @@ public:
     bool IsDrawing() const { return isActive && isActiveAndEnabled() && !isDestroyed(); }
 
     // The camera the App's scene is drawn with: of those drawing, the highest depth, the
-    // first made among equals; null when none is on.
+    // first made among equals; null when none is on. The App's cameras are kept in a list
+    // of their own, so asking costs nothing however many objects the scene holds.
     static Camera* MainOf(App& app) {
         Camera* best = nullptr;
-        for (Camera* c : app.world().FindObjectsOfType<Camera>())
-            if (c->IsDrawing() && (!best || c->depth > best->depth)) best = c;
+        for (const Ref<Camera>& ref : cameras_.in(app))
+            if (Camera* c = ref.get(); c && c->IsDrawing() && (!best || c->depth > best->depth)) best = c;
         return best;
     }
     static Camera* main() { return MainOf(App::Get()); }
+
+    void Awake() override { cameras_.in(app()).push_back(Ref<Camera>(this)); }
+    void OnDestroy() override {
+        std::erase_if(cameras_.in(app()), [this](const Ref<Camera>& c) { return !c || c.get() == this; });
+    }
+
+private:
+    static inline AppLocal<std::vector<Ref<Camera>>> cameras_;
 };
 
 }  // namespace engine

@@ -31,6 +31,13 @@ using nlohmann::ordered_json;
 // every character.
 class BodyPoseMirror : public engine::Component {
 public:
+    void Start() override {
+        motor_ = GetComponent<CharacterMotor>();
+        body_ = GetComponent<CharacterAnimation>();
+        clothing_ = GetComponent<PlayerClothingManager>();
+        weapons_ = GetComponent<PlayerWeaponManager>();
+        seat_ = GetComponent<CharacterSeat>();
+    }
     void Update() override {
         FollowSeat();
         FollowGun();
@@ -38,15 +45,15 @@ public:
 
 private:
     void FollowSeat() {
-        auto* motor = GetComponent<CharacterMotor>();
-        auto* body = GetComponent<CharacterAnimation>();
+        CharacterMotor* motor = motor_.get();
+        CharacterAnimation* body = body_.get();
         if (!motor || !body) return;
         const bool seated = motor->isInCar();
         if (seated == seated_) return;
         seated_ = seated;
-        auto* clothing = GetComponent<PlayerClothingManager>();
+        PlayerClothingManager* clothing = clothing_.get();
         if (seated) {
-            const CharacterSeat* seat = GetComponent<CharacterSeat>();
+            const CharacterSeat* seat = seat_.get();
             const Vehicle* car = seat ? seat->vehicle() : nullptr;
             // Astride a bike or a horse the legs ride; everything else is a seat.
             const bool astride = car && (car->vehicleType == VehicleType::Moto || car->vehicleType == VehicleType::Horse);
@@ -59,8 +66,8 @@ private:
     }
 
     void FollowGun() {
-        auto* weapons = GetComponent<PlayerWeaponManager>();
-        auto* body = GetComponent<CharacterAnimation>();
+        PlayerWeaponManager* weapons = weapons_.get();
+        CharacterAnimation* body = body_.get();
         engine::Animator* gunAnimator = weapons ? weapons->animator() : nullptr;
         if (!body || !gunAnimator) return;
         if (!placeholderHidden_) {
@@ -102,6 +109,11 @@ private:
         }
         return out;
     }
+    engine::Ref<CharacterMotor> motor_;
+    engine::Ref<CharacterAnimation> body_;
+    engine::Ref<PlayerClothingManager> clothing_;
+    engine::Ref<PlayerWeaponManager> weapons_;
+    engine::Ref<CharacterSeat> seat_;
     std::string last_ = "Idle";
     bool placeholderHidden_ = false;
     bool seated_ = false;
@@ -129,13 +141,13 @@ void AddLook(const CharacterMotor& c, ordered_json& j) {
 
 void InstallAnimPart(GameClient& client) {
     engine::App* app = &client.app();
-    client.AddFrameHook([app] {
-        engine::App::Scope scope(*app);
-        GameController* gc = GameController::instance.get();
-        if (!gc) return;
-        for (CharacterMotor* c : RoomCharacters(gc))
+    // Every character that joins the registry, ours included, gets its mirror once.
+    auto attach = [](PlayerRef player) {
+        if (CharacterMotor* c = AsCharacter(player.get()))
             if (!c->GetComponent<BodyPoseMirror>()) c->gameObject().AddComponent<BodyPoseMirror>();
-    });
+    };
+    GameController::PlayerJoined.in(*app).Subscribe(attach);
+    GameController::OurPlayerCreated.in(*app).Subscribe(attach);
     client.AddReportSection([](ordered_json& r) {
         GameController* gc = GameController::instance.get();
         if (!gc) return;
