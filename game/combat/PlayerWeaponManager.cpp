@@ -179,16 +179,20 @@ void PlayerWeaponManager::Awake() {
     RegisterCalls();
     if (myPlayer) {
         // The character's trigger and life: the fire button, death, respawn, the late joiner's snapshot.
-        events_.Add(myPlayer->ShootStarted, [this](CharacterMotor*, float s) { StartShoot(s); });
-        events_.Add(myPlayer->ShootStopped, [this](CharacterMotor*) { StopShooting(); });
+        // The events' owners are parts of the character, which may go before this manager
+        // when the object is destroyed: their life tokens say whether there is still
+        // anything to leave.
+        events_.Add(myPlayer->ShootStarted, [this](CharacterMotor*, float s) { StartShoot(s); }, &myPlayer->lifeToken());
+        events_.Add(myPlayer->ShootStopped, [this](CharacterMotor*) { StopShooting(); }, &myPlayer->lifeToken());
         events_.Add(myPlayer->health().PlayerCrashed, [this](CharacterMotor*) {
             StopShooting();
             ResetAmmo();
-        });
-        events_.Add(myPlayer->health().PlayerRespawned, [this](CharacterMotor*) { OnRespawn(); });
+        }, &myPlayer->health().lifeToken());
+        events_.Add(myPlayer->health().PlayerRespawned, [this](CharacterMotor*) { OnRespawn(); },
+                    &myPlayer->health().lifeToken());
         events_.Add(myPlayer->sync().SnapshotWeapon, [this](uint8_t index) {
             if (!isMine()) CreateWeaponRPC(index);
-        });
+        }, &myPlayer->sync().lifeToken());
     }
 }
 
