@@ -54,11 +54,14 @@ glm::vec3 BotAim::Step(glm::vec3 eye, glm::vec3 targetPoint, float dt, double no
         direction_ = Normalized(glm::angleAxis(glm::radians(maxTurn), axis) * direction_, wanted);
     }
     lastError_ = AngleBetween(direction_, Normalized(targetPoint - eye, direction_));
+    lastDistance_ = distance;
     return eye + direction_ * std::max(distance, 1.0f);
 }
 
 bool BotAim::CanFire(double now) const {
-    return target_ != 0 && now >= reactAt_ && lastError_ <= tuning_.fireConeDegrees;
+    const float cone = std::max(tuning_.fireConeDegrees,
+                                glm::degrees(std::atan2(tuning_.fireConeMetres, std::max(lastDistance_, 0.1f))));
+    return target_ != 0 && now >= reactAt_ && lastError_ <= cone;
 }
 
 }  // namespace game

@@ -20,7 +20,8 @@ public:
         float reactionMaxSeconds = 0.55f;
         float turnDegreesPerSecond = 220;
         float spreadDegrees = 2.0f;     // the wobble's size
-        float fireConeDegrees = 5;      // fires when aimed this close to the target
+        float fireConeDegrees = 5;      // fires when aimed this close to the target…
+        float fireConeMetres = 0.45f;   // …or this close at the target's distance, near by
     };
 
     BotAim() = default;
@@ -47,6 +48,7 @@ private:
     glm::vec3 wobble_{0};
     float wobbleClock_ = 0;
     float lastError_ = 180;
+    float lastDistance_ = 1000;
 };
 
 }  // namespace game

@@ -13,6 +13,8 @@
 #include "game/character/CharacterHealth.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
+#include "game/combat/BaseWeaponScript.h"
+#include "game/combat/PlayerWeaponManager.h"
 #include "game/enemies/InvZombie.h"
 #include "game/enemies/MapNavigation.h"
 #include "game/match/ArenaScript.h"
@@ -191,13 +193,26 @@ void PlayerBot::Drive(float dt, double now) {
         if (CharacterMotor* e = enemy_.get(); e && e->IsAlive()) target = e->transform().position();
         if (InvZombie* z = zombie_.get(); z && !z->IsDead()) target = z->transform().position();
     }
+    PlayerWeaponManager* weapons = GetComponent<PlayerWeaponManager>();
     if (target) {
         const glm::vec3 chest = *target + glm::vec3(0, kChestHeight, 0);
-        motor_->SetTargetAndLookPoint(aim_.Step(Eye(), chest, dt, now, app().random()), 1);
+        const glm::vec3 look = aim_.Step(Eye(), chest, dt, now, app().random());
+        motor_->SetTargetAndLookPoint(look, 1);
+        // The gun goes where the bot looks, as a player's goes where the camera looks.
+        if (weapons) {
+            weapons->bulletTargetPoint = look;
+            weapons->hasBulletTargetPoint = true;
+        }
+        BaseWeaponScript* gun = weapons ? weapons->currentWeapon() : nullptr;
+        if (gun && gun->ammo <= 0 && !gun->isReloading) weapons->Reload();  // the reload button
         const bool shoot = aim_.CanFire(now);
-        if (shoot && !firing_) {
+        // An automatic gun is held down; any other is tapped, each press one shot.
+        const bool automatic = gun && gun->isAutomatic();
+        if (shoot && (!firing_ || (!automatic && now - lastPress_ >= kTapSeconds))) {
+            if (firing_) motor_->StopShooting();
             motor_->StartShoot(0);
             ++shotsStarted_;
+            lastPress_ = now;
         }
         if (!shoot && firing_) motor_->StopShooting();
         firing_ = shoot;
@@ -208,6 +223,10 @@ void PlayerBot::Drive(float dt, double now) {
         const glm::vec3 ahead = glm::length(walk) > 0.01f ? at + glm::normalize(walk) * 5.0f : at + transform().forward();
         aim_.SetDirection(ahead + glm::vec3(0, kEyeHeight, 0) - Eye());
         motor_->SetTargetAndLookPoint(ahead + glm::vec3(0, kEyeHeight, 0), 1);
+        if (weapons) {
+            weapons->bulletTargetPoint = ahead + glm::vec3(0, kEyeHeight, 0);
+            weapons->hasBulletTargetPoint = true;
+        }
     }
 
     // The stick in the body's own frame: forward is where it now faces.
@@ -216,7 +235,11 @@ void PlayerBot::Drive(float dt, double now) {
         const glm::vec3 local = glm::inverse(transform().rotation()) * glm::normalize(walk);
         stick = glm::vec2(local.x, local.z);
     } else if (target) {
-        stick = {0.6f * std::sin(float(now) * 1.3f + strafePhase_), 0};  // sidestep while shooting
+        // Sidestep while shooting; too close, step back to get a shot in.
+        if (Flat(*target, at) < kTooClose)
+            stick = {0, -0.6f};
+        else
+            stick = {0.6f * std::sin(float(now) * 1.3f + strafePhase_), 0};
     }
     if (glm::length(stick) > 1) stick = glm::normalize(stick);
     motor_->moveNormalDir = stick;

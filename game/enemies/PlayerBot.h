@@ -27,9 +27,11 @@ public:
     static constexpr float kEyeHeight = 1.5f;
     static constexpr float kSightRange = 60;
     static constexpr float kCloseEnough = 9;  // stops closing in and sidesteps from here
+    static constexpr float kTooClose = 3;     // backs off from here
     static constexpr double kThinkSeconds = 0.4;
     static constexpr double kRepathSeconds = 1.5;
     static constexpr double kRespawnSeconds = 3;
+    static constexpr double kTapSeconds = 0.3;  // between presses of a gun that is not automatic
 
     // Places worth walking to (pickups, a flag, a bomb site), offered by the modes: the bot
     // goes to the nearest one offered when it sees no enemy.
@@ -70,6 +72,7 @@ private:
     double progressSince_ = 0;
     bool firing_ = false;
     int shotsStarted_ = 0;
+    double lastPress_ = -1;
     engine::EventSubscriptions events_;
     float strafePhase_ = 0;
 };

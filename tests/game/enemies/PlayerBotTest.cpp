@@ -88,21 +88,17 @@ TEST_F(PlayerBots, BotsFillTheFreeSeatsFightAsPlayersAndAreCredited) {
     }
     EXPECT_GT(moved, 0);
 
-    // A bot's killing shot on Bob, as its weapon would land it: the bot gets the frag.
-    CharacterMotor* shooter = nullptr;
-    TeamID bobTeam = TeamID::UnDef;
-    h.As(b, [&] { bobTeam = OurCharacter()->team; });
-    for (CharacterMotor* bot : BotCharacters(a))
-        if (bot->team != bobTeam) shooter = bot;
-    ASSERT_NE(shooter, nullptr) << "the teams were balanced with a bot against Bob";
-    const std::string shooterName = shooter->playerName();
-    h.As(a, [&] {
-        for (CharacterMotor* c : RoomCharacters(GameController::instance.get()))
-            if (c->playerName() == "Bob") c->health().rootReceiver()->Damage(150, shooter->viewId());  // a hard hit, within the damage cap
-    });
-    ASSERT_TRUE(h.StepUntil([&] { return Bots(b)[shooterName]["frags"] == 1; }, 5 * 30));
-    EXPECT_EQ(Bots(a)[shooterName]["frags"], 1);
-    EXPECT_FALSE(Report(b)["self"]["alive"]);
+    // Their guns land: someone dies, and the bot that killed gets the frag on every client.
+    std::string killer;
+    ASSERT_TRUE(h.StepUntil([&] {
+        for (const auto& [name, c] : Bots(b))
+            if (c["frags"].get<int>() >= 1) killer = name;
+        return !killer.empty();
+    }, 120 * 30)) << "no bot ever killed: " << Report(a)["characters"].dump();
+    EXPECT_GE(Bots(a)[killer]["frags"].get<int>(), 1);
+    int deaths = Report(a)["self"]["deaths"].get<int>() + Report(b)["self"]["deaths"].get<int>();
+    for (const auto& [name, c] : Bots(a)) deaths += c["deaths"].get<int>();
+    EXPECT_GE(deaths, 1);
 
     // The master leaves: the new master plays the same bots on.
     before = Bots(b);
