@@ -77,12 +77,13 @@ std::string JsonFields::String(const char* key, const std::string& fallback) {
 
 std::string JsonFields::RequiredString(const char* key) {
     const Json* v = Find(key);
-    if (!v || !v->is_string() || v->get_ref<const std::string&>().empty())
+    if (!v) return Fail(key, "is required"), std::string();
+    if (!v->is_string() || v->get_ref<const std::string&>().empty())
         return Fail(key, "must be a non-empty string"), std::string();
     return v->get<std::string>();
 }
 
-int JsonFields::Int(const char* key, int fallback, int min) {
+int JsonFields::Int(const char* key, int fallback, int min, int max) {
     const Json* v = Find(key);
     if (!v) return fallback;
     std::optional<int64_t> n;
@@ -91,8 +92,11 @@ int JsonFields::Int(const char* key, int fallback, int min) {
     } else if (v->is_number_integer()) {
         n = v->get<int64_t>();
     }
-    if (!n || *n < min || *n > std::numeric_limits<int>::max()) {
-        Fail(key, min == 0 ? "must be a whole number >= 0" : "must be a whole number");
+    if (!n || *n < min || *n > max) {
+        if (max < std::numeric_limits<int>::max())
+            Fail(key, "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+        else
+            Fail(key, min == 0 ? "must be a whole number >= 0" : "must be a whole number");
         return fallback;
     }
     return int(*n);
@@ -119,18 +123,22 @@ float JsonFields::Number(const char* key, float fallback) {
     return float(d);
 }
 
-glm::vec3 JsonFields::Vec3(const char* key, glm::vec3 fallback) {
+glm::vec3 JsonFields::Vec3(const char* key, glm::vec3 fallback, float min, float max) {
     const Json* v = Find(key);
     if (!v) return fallback;
     glm::vec3 out{0};
     bool good = v->is_array() && v->size() == 3;
     for (int i = 0; good && i < 3; ++i) {
         const Json& e = (*v)[size_t(i)];
-        good = e.is_number() && std::isfinite(e.get<double>()) &&
-               std::abs(e.get<double>()) <= std::numeric_limits<float>::max();
+        good = e.is_number() && std::isfinite(e.get<double>()) && e.get<double>() >= min && e.get<double>() <= max;
         if (good) out[i] = e.get<float>();
     }
-    if (!good) return Fail(key, "must be [x, y, z]"), fallback;
+    if (!good) {
+        const bool bounded = max < std::numeric_limits<float>::max();
+        Fail(key, bounded ? "must be [x, y, z] of numbers from " + FormatNumber(min) + " to " + FormatNumber(max)
+                          : "must be [x, y, z]");
+        return fallback;
+    }
     return out;
 }
 
@@ -166,7 +174,7 @@ glm::vec4 JsonFields::HexColor(const char* key, glm::vec4 fallback) {
 
 bool JsonFields::Require(const char* key) {
     if (Find(key)) return true;
-    Fail(key, "is missing");
+    Fail(key, "is required");
     return false;
 }
 

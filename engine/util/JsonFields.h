@@ -2,6 +2,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -45,14 +46,27 @@ public:
 
     std::string String(const char* key, const std::string& fallback = "");
     std::string RequiredString(const char* key);
-    int Int(const char* key, int fallback, int min = std::numeric_limits<int>::min());
+    // A whole number in [min, max]; without a max the message says ">= 0" or nothing.
+    int Int(const char* key, int fallback, int min = std::numeric_limits<int>::min(),
+            int max = std::numeric_limits<int>::max());
     // A number in [min, max]; without a max the message says ">= min".
     float Float(const char* key, float fallback, float min, float max = std::numeric_limits<float>::max());
     // Any finite number.
     float Number(const char* key, float fallback);
     bool Bool(const char* key, bool fallback);
-    // [x, y, z].
-    glm::vec3 Vec3(const char* key, glm::vec3 fallback);
+    // [x, y, z], each in [min, max].
+    glm::vec3 Vec3(const char* key, glm::vec3 fallback, float min = -std::numeric_limits<float>::max(),
+                   float max = std::numeric_limits<float>::max());
+    // One of the names `parse` knows.
+    template <class E>
+    E Enum(const char* key, E fallback, std::optional<E> (*parse)(std::string_view)) {
+        const Json* v = Find(key);
+        if (!v) return fallback;
+        std::optional<E> e;
+        if (v->is_string()) e = parse(v->get_ref<const std::string&>());
+        if (!e) return Fail(key, "is not a known name"), fallback;
+        return *e;
+    }
     // A list of strings.
     std::vector<std::string> Strings(const char* key, std::vector<std::string> fallback = {});
     // [r, g, b] or [r, g, b, a], each 0..1.

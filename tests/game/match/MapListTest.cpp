@@ -44,7 +44,7 @@ TEST(MapList, BadEntriesAreSkippedAndTheRestKept) {
          R"({"mapID": "Lava", "name": "L", "icon": "l", "order": 1, "compModes": ["PvP", "Tag"]})",
          "unknown game type 'Tag'"},
         {"missing field", R"({"mapID": "Lava", "name": "L", "icon": "l", "compModes": []})",
-         "\"order\" is missing"},
+         "\"order\" is required"},
         {"wrong type",
          R"({"mapID": "Lava", "name": "L", "icon": "l", "order": "1", "compModes": []})",
          "\"order\" must be a whole number"},
