@@ -90,6 +90,7 @@ BaseBulletScript* BaseWeaponScript::CreateBullet(int muzzle) {
     WeaponsPoolManager* pool = WeaponsPoolManager::instance.get();
     if (!pool) return nullptr;
     const glm::quat r = ApplyErrorDelta(GetCorrectetBulletRot(muzzle));
+    pool->ShowMuzzleFlash(MuzzlePosition(muzzle), r);
     BaseBulletScript* b = pool->CreateBullet(gunInfo.bulletType, MuzzlePosition(muzzle), r, ownerViewId(), isOwner());
     if (!b) return nullptr;
     currentBullet = engine::Ref<BaseBulletScript>(b);

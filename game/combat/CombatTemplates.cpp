@@ -122,6 +122,8 @@ void RegisterCombatTemplates(engine::App& app, const Arsenal& arsenal) {
     using engine::MeshShape;
     Fx(app, names.bulletParticlesPrefab, MeshShape::Sphere, {1.0f, 0.85f, 0.4f, 1}, 0.3f, glm::vec3(0.12f),
        glm::vec3(0.45f));
+    Fx(app, names.muzzleFlashPrefab, MeshShape::Sphere, {1.0f, 0.9f, 0.45f, 1}, 0.07f, glm::vec3(0.22f, 0.22f, 0.35f),
+       glm::vec3(0.1f));
     Fx(app, names.bloodParticlesPrefab, MeshShape::Sphere, {0.7f, 0.02f, 0.02f, 1}, 0.45f, glm::vec3(0.15f),
        glm::vec3(0.6f));
     Fx(app, names.blasterBulletBlueImpact, MeshShape::Sphere, {0.3f, 0.6f, 1.0f, 1}, 0.5f, glm::vec3(0.1f),

@@ -35,6 +35,7 @@ void SyncShootGun::PushBulletEvent() {
 BaseBulletScript* SyncShootGun::SpawnExact(glm::vec3 pos, glm::vec3 rotEuler) {
     WeaponsPoolManager* pool = WeaponsPoolManager::instance.get();
     if (!pool) return nullptr;
+    pool->ShowMuzzleFlash(pos, FromEuler(rotEuler));
     BaseBulletScript* b = pool->CreateBullet(gunInfo.bulletType, pos, FromEuler(rotEuler), ownerViewId(), isOwner());
     if (!b) return nullptr;
     currentBullet = engine::Ref<BaseBulletScript>(b);

@@ -35,7 +35,7 @@ void WeaponsPoolManager::Start() {
           &lootBoxHitFX, &carExplosion, &carFire, &SmawMissilePrefab, &JavelineMissilePrefab,
           &blasterBulletBluePrefab, &bulletHolePrefab, &grenadeBullet, &blasterBulletBlueImpact,
           &missileExplosionPrefab, &SmokeGrenadePrefab, &smokeGrenadeExplosionPrefab, &MolotovGrenadePrefab,
-          &molotovExplosionPrefab, &heavyGunBulletPrefab, &HealFX}) {
+          &molotovExplosionPrefab, &heavyGunBulletPrefab, &HealFX, &muzzleFlashPrefab}) {
         if (!app().pools().HasPool(*name) && app().templates().Has(*name)) app().pools().CreatePool(*name, 1);
     }
 }
@@ -162,6 +162,10 @@ void WeaponsPoolManager::ShowBulletHitFX(glm::vec3 position, glm::vec3 flowDir, 
 
 void WeaponsPoolManager::ShowBloodParticles(glm::vec3 position, glm::vec3 flowDir) {
     ShowEffect(bloodParticlesPrefab, position, AlongFlow(flowDir), 1);
+}
+
+void WeaponsPoolManager::ShowMuzzleFlash(glm::vec3 position, glm::quat rotation) {
+    ShowEffect(muzzleFlashPrefab, position, rotation, 0.1f);
 }
 
 void WeaponsPoolManager::ShowBulletHole(const engine::RaycastHit& hit) {

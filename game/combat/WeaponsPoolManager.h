@@ -48,6 +48,7 @@ public:
     std::string grenadeExplosion = "Effects/GrenadeExplosion";
     std::string floorTriggerPrefab = "Effects/FloorTrigger";
     std::string HealFX = "Effects/Heal";
+    std::string muzzleFlashPrefab = "Effects/MuzzleFlash";
 
     struct RecycleRecord {
         engine::Ref<engine::GameObject> object;  // reads as empty once destroyed with its scene
@@ -86,6 +87,7 @@ public:
 
     void ShowBulletHitFX(glm::vec3 position, glm::vec3 flowDir, BulletType bulletType);
     void ShowBloodParticles(glm::vec3 position, glm::vec3 flowDir);
+    void ShowMuzzleFlash(glm::vec3 position, glm::quat rotation);
     void ShowBulletHole(const engine::RaycastHit& hit);
     // An effect by template name, on the timed list.
     engine::GameObject* ShowEffect(const std::string& templateName, glm::vec3 position, glm::quat rotation,
