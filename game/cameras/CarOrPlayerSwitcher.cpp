@@ -47,7 +47,8 @@ void CarOrPlayerSwitcher::Awake() {
         auto* motor = dynamic_cast<CharacterMotor*>(player.get());
         if (!motor) return;
         characterEvents_.Clear();
-        characterEvents_.Add(motor->health().PlayerRespawned, [this](CharacterMotor*) { OnPlayerRespawn(); });
+        characterEvents_.Add(motor->health().PlayerRespawned, [this](CharacterMotor*) { OnPlayerRespawn(); },
+                             &motor->health().lifeToken());
     });
     events_.Add(*GameController::MatchFinished, [this] { OnMatchFinished(); });
 }

@@ -65,10 +65,11 @@ void CharacterSeat::Awake() {
             SitAsPassengerR(vehicleViewId);
         else
             OnEnterCarRPC(vehicleViewId, 0);
-    });
+    }, &state_->lifeToken());
     if (!motor_) return;
     // Death in a seat puts the character on foot on every client, without a call.
-    events_.Add(motor_->health().PlayerCrashed, [this](CharacterMotor*) { LeaveLocally(); });
+    events_.Add(motor_->health().PlayerCrashed, [this](CharacterMotor*) { LeaveLocally(); },
+                &motor_->health().lifeToken());
     // Our own character gets out at a period's end.
     events_.Add(*GameController::MatchFinished, [this] {
         if (motor_ && motor_->isMine()) LeaveCar();
