@@ -1,85 +1,30 @@
 #include "game/vehicles/VehicleCatalogue.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/DebugLog.h"
 #include "engine/util/ContentPath.h"
+#include "engine/util/JsonFields.h"
 
 namespace game {
 
 namespace {
 
-using nlohmann::json;
+using engine::Json;
+using engine::JsonFields;
+using engine::JsonProblems;
 
-// Reading one record: the first problem stops it, with the field's name.
-struct Reader {
-    const json& doc;
-    std::string error;
+constexpr float kMaxOffset = 1000;  // metres from the vehicle's origin, either way
 
-    bool Number(const char* key, float& out, float lo, float hi, bool required = false) {
-        auto it = doc.find(key);
-        if (it == doc.end()) {
-            if (required) error = std::string("\"") + key + "\" is missing";
-            return !required;
-        }
-        if (!it->is_number() || !(it->get<double>() >= lo && it->get<double>() <= hi)) {
-            error = std::string("\"") + key + "\" must be a number from " + std::to_string(lo) + " to " +
-                    std::to_string(hi);
-            return false;
-        }
-        out = it->get<float>();
-        return true;
-    }
-};
-
-// A text or flag field, or its default when absent or of another kind.
-std::string Text(const json& doc, const char* key, const std::string& fallback) {
-    auto it = doc.find(key);
-    return it != doc.end() && it->is_string() ? it->get<std::string>() : fallback;
-}
-
-bool Flag(const json& doc, const char* key) {
-    auto it = doc.find(key);
-    return it != doc.end() && it->is_boolean() && it->get<bool>();
-}
-
-bool Vec3(const json& v, glm::vec3& out) {
-    if (!v.is_array() || v.size() != 3) return false;
-    for (int i = 0; i < 3; ++i) {
-        if (!v[size_t(i)].is_number()) return false;
-        const double d = v[size_t(i)].get<double>();
-        if (!(d >= -1000 && d <= 1000)) return false;
-        out[i] = float(d);
-    }
-    return true;
-}
-
-bool Vec3At(const json& doc, const char* key, glm::vec3& out, std::string& error, bool required) {
-    auto it = doc.find(key);
-    if (it == doc.end()) {
-        if (required) error = std::string("\"") + key + "\" is missing";
-        return !required;
-    }
-    if (!Vec3(*it, out)) {
-        error = std::string("\"") + key + "\" must be three numbers";
-        return false;
-    }
-    return true;
-}
-
-bool Vec3List(const json& doc, const char* key, std::vector<glm::vec3>& out, std::string& error) {
-    auto it = doc.find(key);
-    if (it == doc.end()) return true;
-    if (!it->is_array() || it->size() > 16) {
-        error = std::string("\"") + key + "\" must be a list of at most 16 points";
-        return false;
-    }
-    for (const json& p : *it) {
-        glm::vec3 v;
-        if (!Vec3(p, v)) {
-            error = std::string("\"") + key + "\" must hold points of three numbers";
-            return false;
-        }
+// A list of at most 16 points, each [x, y, z].
+bool Points(JsonFields& f, const char* key, std::vector<glm::vec3>& out) {
+    const Json* list = f.Find(key);
+    if (!list) return true;
+    if (!list->is_array() || list->size() > 16) return f.Fail(key, "must be a list of at most 16 points"), false;
+    for (const Json& p : *list) {
+        JsonProblems quiet;
+        const Json holder = {{"p", p}};
+        JsonFields one(holder, "", quiet);
+        const glm::vec3 v = one.Vec3("p", glm::vec3(0), -kMaxOffset, kMaxOffset);
+        if (!one.ok()) return f.Fail(key, "must hold points of three numbers"), false;
         out.push_back(v);
     }
     return true;
@@ -93,122 +38,111 @@ std::optional<engine::MeshShape> ShapeNamed(const std::string& name) {
     return std::nullopt;
 }
 
-bool ReadRecord(const json& rec, VehicleSpec& v, std::string& error) {
-    if (!rec.is_object()) {
-        error = "not an object";
-        return false;
-    }
-    auto id = rec.find("id");
-    if (id == rec.end() || !id->is_string() || id->get<std::string>().empty()) {
-        error = "\"id\" must be a name";
-        return false;
-    }
-    v.info.id = id->get<std::string>();
-    v.info.name = Text(rec, "name", v.info.id);
-    const std::string type = Text(rec, "type", "Car");
+// Reads one record; the first problem stops it.
+bool ReadRecordFields(const Json& rec, VehicleSpec& v, JsonProblems& problems) {
+    JsonFields f(rec, "", problems);
+    if (!f.ok()) return false;
+    v.info.id = f.RequiredString("id");
+    if (!f.ok()) return false;
+    v.info.name = f.String("name", v.info.id);
+    const std::string type = f.String("type", "Car");
     const auto t = VehicleTypeFromName(type);
-    if (!t || (*t != VehicleType::Car && *t != VehicleType::Moto)) {
-        error = "\"type\" must be \"Car\" or \"Moto\"";
-        return false;
-    }
+    if (!f.ok()) return false;
+    if (!t || (*t != VehicleType::Car && *t != VehicleType::Moto)) return f.Fail("type", "must be \"Car\" or \"Moto\""), false;
     v.type = *t;
-    v.rotor = Flag(rec, "rotor");
-    v.gun = Flag(rec, "gun");
-    Reader r{rec, {}};
-    if (!r.Number("maxSpeed", v.info.maxSpeed, 1, 100, true) || !r.Number("power", v.info.power, 0.05f, 10) ||
-        !r.Number("maxHP", v.maxHP, 1, 32767, true) || !r.Number("mass", v.mass, 10, 100000)) {
-        error = r.error;
-        return false;
+    v.rotor = f.Bool("rotor", false);
+    v.gun = f.Bool("gun", false);
+    if (!f.ok() || !f.Require("maxSpeed")) return false;
+    v.info.maxSpeed = f.Float("maxSpeed", v.info.maxSpeed, 1, 100);
+    v.info.power = f.Float("power", v.info.power, 0.05f, 10);
+    if (!f.ok() || !f.Require("maxHP")) return false;
+    v.maxHP = f.Float("maxHP", v.maxHP, 1, 32767);
+    v.mass = f.Float("mass", v.mass, 10, 100000);
+    if (!f.ok()) return false;
+    if (const Json* c = f.OptionalObject("collider")) {
+        JsonFields cf(*c, "collider", problems);
+        if (!cf.Require("size")) return false;
+        v.colliderSize = cf.Vec3("size", v.colliderSize, -kMaxOffset, kMaxOffset);
+        v.colliderCenter = cf.Vec3("center", v.colliderCenter, -kMaxOffset, kMaxOffset);
+        if (!cf.ok()) return false;
     }
-    if (auto c = rec.find("collider"); c != rec.end()) {
-        if (!Vec3At(*c, "size", v.colliderSize, error, true) || !Vec3At(*c, "center", v.colliderCenter, error, false))
-            return false;
-    }
-    if (auto parts = rec.find("parts"); parts != rec.end()) {
-        if (!parts->is_array() || parts->size() > 64) {
-            error = "\"parts\" must be a list of at most 64 pieces";
-            return false;
-        }
-        for (const json& p : *parts) {
+    if (!f.ok()) return false;
+    if (const Json* parts = f.Find("parts")) {
+        if (!parts->is_array() || parts->size() > 64) return f.Fail("parts", "must be a list of at most 64 pieces"), false;
+        for (const Json& p : *parts) {
             VehiclePartSpec part;
-            const auto shape = p.is_object() ? ShapeNamed(Text(p, "shape", "Box")) : std::nullopt;
-            if (!shape) {
-                error = "a part's \"shape\" must be Box, Capsule, Sphere or Cylinder";
-                return false;
-            }
+            JsonFields pf(p, "part", problems);
+            const auto shape = pf.ok() ? ShapeNamed(pf.String("shape", "Box")) : std::nullopt;
+            if (!pf.ok()) return false;
+            if (!shape) return pf.Fail("shape", "must be Box, Capsule, Sphere or Cylinder"), false;
             part.shape = *shape;
-            if (!Vec3At(p, "size", part.size, error, true) || !Vec3At(p, "center", part.center, error, false) ||
-                !Vec3At(p, "rotation", part.rotation, error, false) || !Vec3At(p, "color", part.color, error, false))
-                return false;
+            if (!pf.Require("size")) return false;
+            part.size = pf.Vec3("size", part.size, -kMaxOffset, kMaxOffset);
+            part.center = pf.Vec3("center", part.center, -kMaxOffset, kMaxOffset);
+            part.rotation = pf.Vec3("rotation", part.rotation, -kMaxOffset, kMaxOffset);
+            part.color = pf.Vec3("color", part.color, -kMaxOffset, kMaxOffset);
+            if (!pf.ok()) return false;
             v.parts.push_back(part);
         }
     }
-    auto wheels = rec.find("wheels");
-    if (wheels == rec.end() || !wheels->is_object()) {
-        error = "\"wheels\" is missing";
-        return false;
-    }
-    Reader w{*wheels, {}};
-    if (!w.Number("radius", v.wheelRadius, 0.05f, 3) || !w.Number("width", v.info.wheelWidth, 0.02f, 3)) {
-        error = w.error;
-        return false;
-    }
-    const auto wheelType = WheelTypeFromName(Text(*wheels, "type", "Wheel1"));
-    if (!wheelType) {
-        error = "unknown wheel \"type\"";
-        return false;
-    }
+    const Json* wheels = f.Find("wheels");
+    if (!wheels || !wheels->is_object()) return f.Fail("wheels", "is required"), false;
+    JsonFields wf(*wheels, "wheels", problems);
+    v.wheelRadius = wf.Float("radius", v.wheelRadius, 0.05f, 3);
+    v.info.wheelWidth = wf.Float("width", v.info.wheelWidth, 0.02f, 3);
+    const auto wheelType = WheelTypeFromName(wf.String("type", "Wheel1"));
+    const std::string drive = wf.String("drive", "rear");
+    if (!wf.ok()) return false;
+    if (!wheelType) return wf.Fail("type", "names no wheel"), false;
     v.info.wheelType = *wheelType;
-    const std::string drive = Text(*wheels, "drive", "rear");
-    if (drive != "rear" && drive != "front" && drive != "all") {
-        error = "wheel \"drive\" must be rear, front or all";
-        return false;
-    }
+    if (drive != "rear" && drive != "front" && drive != "all") return wf.Fail("drive", "must be rear, front or all"), false;
     v.frontDriven = drive != "rear";
     v.backDriven = drive != "front";
-    if (!Vec3List(*wheels, "front", v.frontWheels, error) || !Vec3List(*wheels, "back", v.backWheels, error))
-        return false;
-    if (v.frontWheels.empty() || v.backWheels.empty()) {
-        error = "a vehicle needs front and back wheels";
-        return false;
+    if (!Points(wf, "front", v.frontWheels) || !Points(wf, "back", v.backWheels)) return false;
+    if (v.frontWheels.empty() || v.backWheels.empty()) return wf.Fail("", "a vehicle needs front and back wheels"), false;
+    const Json* seats = f.Find("seats");
+    if (!seats || !seats->is_object()) return f.Fail("seats", "is required"), false;
+    JsonFields sf(*seats, "seats", problems);
+    if (!sf.Require("driver")) return false;
+    v.driverSeat = sf.Vec3("driver", v.driverSeat, -kMaxOffset, kMaxOffset);
+    if (!sf.ok() || !Points(sf, "passengers", v.passengerSeats)) return false;
+    v.fume = f.Vec3("fume", v.fume, -kMaxOffset, kMaxOffset);
+    v.rotorAt = f.Vec3("rotorAt", v.rotorAt, -kMaxOffset, kMaxOffset);
+    if (!f.ok()) return false;
+    if (const Json* cam = f.OptionalObject("camera")) {
+        JsonFields c(*cam, "camera", problems);
+        v.camera.height = c.Float("height", v.camera.height, 0, 50);
+        v.camera.diastance = c.Float("diastance", v.camera.diastance, 0.5f, 100);
+        v.camera.angle = c.Float("angle", v.camera.angle, -90, 90);
+        v.camera.speedDistanceK = c.Float("speedDistanceK", v.camera.speedDistanceK, 0, 10);
+        if (!c.ok()) return false;
     }
-    auto seats = rec.find("seats");
-    if (seats == rec.end() || !seats->is_object()) {
-        error = "\"seats\" is missing";
-        return false;
+    if (const Json* b = f.OptionalObject("booster")) {
+        JsonFields c(*b, "booster", problems);
+        v.boosterMaxSpeed = c.Float("maxSpeed", v.boosterMaxSpeed, 0, 100);
+        v.boosterDuration = c.Float("duration", v.boosterDuration, 0.1f, 30);
+        if (!c.ok()) return false;
     }
-    if (!Vec3At(*seats, "driver", v.driverSeat, error, true) ||
-        !Vec3List(*seats, "passengers", v.passengerSeats, error) || !Vec3At(rec, "fume", v.fume, error, false) ||
-        !Vec3At(rec, "rotorAt", v.rotorAt, error, false))
-        return false;
-    if (auto cam = rec.find("camera"); cam != rec.end()) {
-        Reader c{*cam, {}};
-        if (!c.Number("height", v.camera.height, 0, 50) || !c.Number("diastance", v.camera.diastance, 0.5f, 100) ||
-            !c.Number("angle", v.camera.angle, -90, 90) || !c.Number("speedDistanceK", v.camera.speedDistanceK, 0, 10)) {
-            error = "camera: " + c.error;
-            return false;
-        }
-    }
-    if (auto b = rec.find("booster"); b != rec.end()) {
-        Reader c{*b, {}};
-        if (!c.Number("maxSpeed", v.boosterMaxSpeed, 0, 100) || !c.Number("duration", v.boosterDuration, 0.1f, 30)) {
-            error = "booster: " + c.error;
-            return false;
-        }
-    }
-    return true;
+    return f.ok();
+}
+
+bool ReadRecord(const Json& rec, VehicleSpec& v, std::string& error) {
+    JsonProblems problems;
+    if (ReadRecordFields(rec, v, problems)) return true;
+    error = problems.empty() ? "not readable" : problems.lines().front();
+    return false;
 }
 
 }  // namespace
 
 void VehicleCatalogue::Parse(const std::string& text, VehicleCatalogue& out, std::vector<std::string>& errors) {
-    const json doc = json::parse(text, nullptr, false);
+    const Json doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("vehicles") || !doc["vehicles"].is_array()) {
         errors.push_back("not a JSON object with a \"vehicles\" list");
         return;
     }
     int index = 0;
-    for (const json& rec : doc["vehicles"]) {
+    for (const Json& rec : doc["vehicles"]) {
         VehicleSpec spec;
         std::string error;
         if (!ReadRecord(rec, spec, error)) {
