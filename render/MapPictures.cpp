@@ -121,7 +121,9 @@ bool MapPictures::Draw(const MapLayout& layout, glm::ivec2 size, unsigned textur
         engine::App scratch({.name = "map picture"});
         engine::App::Scope scope(scratch);
         AddBlock(scratch, layout.ground);
-        for (const MapBlock& block : layout.blocks) AddBlock(scratch, block);
+        // Indoor maps are seen with their roof off, as a plan of their rooms.
+        for (const MapBlock& block : layout.blocks)
+            if (block.name != "Roof") AddBlock(scratch, block);
         const Viewpoint v = ViewOf(layout, float(size.x) / float(size.y));
         engine::GameObject* eye = scratch.world().Create("Camera");
         eye->transform().SetPosition(v.eye);

@@ -19,6 +19,7 @@ engine::Label* AddText(engine::UIElement& row, const char* id, engine::UILayout 
     label->fontSize = 20;
     label->alignment = engine::TextAlignment::MiddleLeft;
     label->verbatim = true;  // the room's own name, numbers, the map's name
+    label->fit.minFontScale = 1;  // a column keeps one size; a long name ends in "…"
     return label;
 }
 }  // namespace

@@ -45,11 +45,11 @@ void SettingsScreen::Awake() { Build(); }
 engine::Slider* SettingsScreen::AddSliderRow(const char* id, const char* caption, const char* key, float y, float min,
                                              float max) {
     engine::Panel& root = panel();
-    auto* label = AddLabel(root, std::string(id) + "_caption", caption, UILayout::At({0, 0}, {kLeft, y}, {260, kRowHeight}), 22);
+    auto* label = AddLabel(root, std::string(id) + "_caption", caption, UILayout::At({0, 0}, {kLeft, y}, {300, kRowHeight}), 22);
     label->alignment = engine::TextAlignment::MiddleLeft;
     Localize(gameObject(), *label, key);
     auto* slider = root.Add<engine::Slider>(id, min, max);
-    slider->layout = UILayout::At({0, 0}, {kLeft + 270, y + 6}, {280, kRowHeight - 12});
+    slider->layout = UILayout::At({0, 0}, {kLeft + 310, y + 6}, {250, kRowHeight - 12});
     return slider;
 }
 
@@ -66,10 +66,10 @@ engine::Toggle* SettingsScreen::AddToggleRow(const char* id, const char* caption
 
 engine::Button* SettingsScreen::AddChoiceRow(const char* id, const char* caption, const char* key, float y) {
     engine::Panel& root = panel();
-    auto* label = AddLabel(root, std::string(id) + "_caption", caption, UILayout::At({0, 0}, {kLeft, y}, {260, kRowHeight}), 22);
+    auto* label = AddLabel(root, std::string(id) + "_caption", caption, UILayout::At({0, 0}, {kLeft, y}, {300, kRowHeight}), 22);
     label->alignment = engine::TextAlignment::MiddleLeft;
     Localize(gameObject(), *label, key);
-    auto* button = AddButton(root, id, "", UILayout::At({0, 0}, {kLeft + 270, y}, {280, kRowHeight}));
+    auto* button = AddButton(root, id, "", UILayout::At({0, 0}, {kLeft + 310, y}, {250, kRowHeight}));
     button->label().fontSize = 22;
     return button;
 }
@@ -77,7 +77,7 @@ engine::Button* SettingsScreen::AddChoiceRow(const char* id, const char* caption
 void SettingsScreen::Build() {
     engine::Panel& root = panel();
     MenuWidgets::PaintScreen(root);
-    root.color.a = 0.92f;  // a long form reads better on a quiet background
+    root.color.a = 1;  // a long form reads better on a quiet background
     AddTitleAndBack("settings_title", "Settings", "settings");
 
     float y = kTop;
