@@ -341,6 +341,28 @@ TEST_F(SeatProtocol, ACarRunsAPlayerOverOnceAndTheDriverIsCredited) {
     EXPECT_EQ(SeenBy(h, 1, 0)->health().playerInfo.hp, hpAfter);
 }
 
+TEST_F(SeatProtocol, ALateJoinerSeesWhoSitsWhere) {
+    Start(2);
+    ASSERT_TRUE(Enter(1, false));
+    h.Run(1.0);
+    ASSERT_TRUE(Enter(0, true));
+    h.Run(1.0);
+    // A third player comes in now.
+    h.AddClient();
+    ASSERT_TRUE(h.QuickMatch(2, GameMode::TeamFight));
+    ASSERT_TRUE(h.StepUntil([&] { return Car(2) && SeenBy(h, 2, 0) && SeenBy(h, 2, 1); }));
+    h.Run(1.0);
+    CarController* car = Car(2);
+    EXPECT_EQ(car->myDriver.get(), SeenBy(h, 2, 1));
+    EXPECT_EQ(car->PassengersCount(), 1);
+    EXPECT_TRUE(Seat(2, 1)->isInCar());
+    EXPECT_FALSE(Seat(2, 1)->sittingAsPassenger());
+    EXPECT_TRUE(Seat(2, 0)->isInCar());
+    EXPECT_TRUE(Seat(2, 0)->sittingAsPassenger());
+    EXPECT_LT(glm::length(SeenBy(h, 2, 0)->transform().position() - car->PassengerPlacePivots[0]->transform().position()),
+              0.05f);
+}
+
 class CarCopies : public SeatProtocol {
 protected:
     static MatchHarness::Options Lossy() {
