@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/App.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavWorld.h"
@@ -14,6 +15,7 @@
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
 #include "game/combat/BaseWeaponScript.h"
+#include "game/combat/CombatLayers.h"
 #include "game/combat/PlayerWeaponManager.h"
 #include "game/enemies/InvZombie.h"
 #include "game/enemies/MapNavigation.h"
@@ -72,6 +74,22 @@ bool PlayerBot::CanSee(glm::vec3 point) const {
     if (!physics) return true;
     // Walls and floors of the map only: characters and zombies do not hide each other.
     return !physics->Linecast(Eye(), point, engine::LayerBit(0)).has_value();
+}
+
+// Against zombies every character is a friend: no shot goes while one stands in the line.
+bool PlayerBot::FriendInTheWay(glm::vec3 aimPoint) const {
+    if (*CurrentGameMode != GameMode::ZombieSurvival) return false;
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Get();
+    if (!physics) return false;
+    const glm::vec3 eye = Eye();
+    for (const engine::RaycastHit& hit :
+         physics->RaycastAll(eye, aimPoint - eye, glm::distance(eye, aimPoint) + 1, CombatLayers::kShotTargets)) {
+        if (!hit.gameObject) continue;
+        CharacterMotor* c = hit.gameObject->GetComponentInParent<CharacterMotor>();
+        if (c == motor_) continue;
+        return c != nullptr;  // the first thing the shot meets
+    }
+    return false;
 }
 
 void PlayerBot::Update() {
@@ -205,7 +223,7 @@ void PlayerBot::Drive(float dt, double now) {
         }
         BaseWeaponScript* gun = weapons ? weapons->currentWeapon() : nullptr;
         if (gun && gun->ammo <= 0 && !gun->isReloading) weapons->Reload();  // the reload button
-        const bool shoot = aim_.CanFire(now);
+        const bool shoot = aim_.CanFire(now) && !FriendInTheWay(look);
         // An automatic gun is held down; any other is tapped, each press one shot.
         const bool automatic = gun && gun->isAutomatic();
         if (shoot && (!firing_ || (!automatic && now - lastPress_ >= kTapSeconds))) {

@@ -56,6 +56,7 @@ private:
     void Repath(glm::vec3 goal, double now);
     void Drive(float dt, double now);
     bool CanSee(glm::vec3 point) const;
+    bool FriendInTheWay(glm::vec3 aimPoint) const;
     glm::vec3 Eye() const;
 
     CharacterMotor* motor_ = nullptr;  // the hub on this same object
