@@ -133,8 +133,9 @@ void Renderer::Draw(engine::App& app, glm::ivec2 viewportPixels) {
     std::vector<Item> opaque, seeThrough;
     const engine::Camera* camera = engine::Camera::MainOf(app);
     const uint32_t cullingMask = camera ? camera->cullingMask : 0xFFFFFFFFu;
-    for (const engine::MeshRenderer* r : app.world().FindObjectsOfType<engine::MeshRenderer>()) {
-        if (!r->rendererEnabled || r->shadowsOnly || !r->isActiveAndEnabled() || !(r->color.a > 0)) continue;
+    for (const engine::Ref<engine::MeshRenderer>& ref : engine::MeshRenderer::AllOf(app)) {
+        const engine::MeshRenderer* r = ref.get();
+        if (!r || r->isDestroyed() || !r->rendererEnabled || r->shadowsOnly || !r->isActiveAndEnabled() || !(r->color.a > 0)) continue;
         const int layer = r->gameObject().layer();
         if (layer >= 0 && layer < 32 && !(cullingMask & (1u << layer))) continue;
         if (size_t(r->shape) >= meshes_.size()) continue;

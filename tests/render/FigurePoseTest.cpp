@@ -118,6 +118,10 @@ TEST_F(FigurePose, RunningLegsDifferFromIdle) {
         for (const auto& e : figure.sets[0].Equips) e.SetActive(true);
         View({1.5f, 1.4f, 3.2f});
         Shot("figure_front_run");
+        animator().SetFloat(kSpeed, 1);
+        View({0.4f, 3.5f, 2.0f});
+        Shot("figure_top_hold");
+        View({1.5f, 1.4f, 3.2f});
         animator().SetLayerWeight(4, 1);
         animator().Play("MenuLayer.Guard");
         Shot("figure_front_guard");
