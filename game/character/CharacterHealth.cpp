@@ -75,9 +75,9 @@ void CharacterHealth::RegisterCalls() {
             });
     v.OnRpc("UpdateHP_R2", Sender::Owner,
             [this](uint8_t hp, uint8_t armor, int32_t killer, int32_t assistant, uint8_t anim,
-                   std::vector<uint8_t> /*guns*/, uint8_t /*grenades*/, uint8_t /*meds*/) {
-                // The battle-royale loot it names is dropped once the weapons come.
+                   std::vector<uint8_t> guns, uint8_t grenades, uint8_t meds) {
                 OnDeathRpc(hp, armor, killer, assistant, anim);
+                LootDropped.Invoke(motor_, guns, grenades, meds);
             });
     v.OnRpc("ApplyMedsR", Sender::Owner, [this]() {
         MedsApplied.Invoke(motor_);
@@ -153,9 +153,12 @@ void CharacterHealth::OnDamageRpc(int16_t dmg, int32_t fromWhom) {
             ++it->killsCount;
     }
     if (IsBattleRoyale(match_->mode())) {
-        const std::vector<uint8_t> guns;  // the preview guns it drops come with the weapons
+        std::vector<uint8_t> guns;
+        uint8_t grenades = uint8_t(motor_->supplies.grenades > 3 ? 1 : 0);
+        uint8_t meds = ClampByte(motor_->supplies.medicine);
+        if (deathLoot) deathLoot(guns, grenades, meds);
         view_->Rpc("UpdateHP_R2", RpcTarget::All, after.hp, after.armor, credit.killer, credit.assistant, anim, guns,
-                   uint8_t(motor_->supplies.grenades > 3 ? 1 : 0), ClampByte(motor_->supplies.medicine));
+                   grenades, meds);
     } else {
         view_->Rpc("UpdateHP_R2_0", RpcTarget::All, after.hp, after.armor, credit.killer, credit.assistant, anim);
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ public:
     // The most one "DamageRPC" may carry (0: no cap), set by the weapons to the hardest burst
     // any of them deals; more is dropped with a debug line.
     static inline engine::AppLocal<float> maxDamagePerCall;
+    // What a battle-royale death drops (the owner's weapons fill it in): preview-gun indexes,
+    // a grenades pickup (0/1), medicine kits. Unset: the character's own supplies, no guns.
+    std::function<void(std::vector<uint8_t>& guns, uint8_t& grenades, uint8_t& meds)> deathLoot;
+    // Every client, at a battle-royale death: the loot the owner named (the pickups drop it).
+    engine::Event<CharacterMotor*, const std::vector<uint8_t>&, uint8_t, uint8_t> LootDropped;
 
     PlayerInfo playerInfo;
     std::vector<Damager> damagers;    // owner: who hurt this character since its respawn

@@ -190,6 +190,11 @@ void PlayerWeaponManager::Awake() {
         }, &myPlayer->health().lifeToken());
         events_.Add(myPlayer->health().PlayerRespawned, [this](CharacterMotor*) { OnRespawn(); },
                     &myPlayer->health().lifeToken());
+        myPlayer->health().deathLoot = [this](std::vector<uint8_t>& guns, uint8_t& grenades, uint8_t& meds) {
+            guns = GetDropGuns();
+            grenades = GetDropGrenades();
+            meds = GetDropMeds();
+        };
         events_.Add(myPlayer->sync().SnapshotWeapon, [this](uint8_t index) {
             if (!isMine()) CreateWeaponRPC(index);
         }, &myPlayer->sync().lifeToken());
@@ -588,6 +593,31 @@ void PlayerWeaponManager::OnThrowGrenadeEventEnd() { EndThrow(); }
 void PlayerWeaponManager::EndThrow() {
     throwKind_ = 0;
     if (BaseWeaponScript* w = currentWeapon()) w->gameObject().SetActive(!myPlayer || myPlayer->IsAlive());
+}
+
+// ---- loot ----
+
+std::vector<uint8_t> PlayerWeaponManager::GetDropGuns() const {
+    std::vector<uint8_t> out;
+    const DataModel* dm = DataModel::instance.get();
+    if (!dm) return out;
+    for (const GunEntry& e : gunPrefabsdata) {
+        if (!e.isFinded || e.id() == defaultBattleRoyaleGun) continue;
+        for (size_t k = 0; k < dm->PreviewGuns.size() && k < 256; ++k)
+            if (dm->PreviewGuns[k].id == e.id()) out.push_back(uint8_t(k));
+    }
+    return out;
+}
+
+uint8_t PlayerWeaponManager::GetDropMeds() const {
+    const int meds = myPlayer ? myPlayer->supplies.medicine : medsCount;
+    return uint8_t(std::clamp(meds, 0, 255));
+}
+
+std::vector<glm::vec3> PlayerWeaponManager::DropLootOffsets(int pickups) {
+    std::vector<glm::vec3> out;
+    for (int k = 0; k < pickups; ++k) out.push_back(FiringRules::LootOffset(k, pickups));
+    return out;  // no pickups: nothing, and no division by their count
 }
 
 // ---- supplies ----

@@ -109,6 +109,13 @@ public:
     bool TakeMeds();
     int GrenadeCount(BulletType kind) const;
 
+    // ---- battle-royale loot (sent in the owner's death message) ----
+    std::vector<uint8_t> GetDropGuns() const;  // catalogue indexes of the found guns, not the default one
+    uint8_t GetDropGrenades() const { return grenadesCount > 3 ? 1 : 0; }
+    uint8_t GetDropMeds() const;
+    // Where each of `pickups` dropped things lands round the body (none: nothing to place).
+    static std::vector<glm::vec3> DropLootOffsets(int pickups);
+
     // The attack clip's events, from the weapon animator (every client).
     void OnShootEvent();
     void OnShootCycleEnded();

@@ -11,6 +11,7 @@
 #include "game/character/CharacterHealth.h"
 #include "game/character/CharacterScoring.h"
 #include "game/combat/WeaponsSetup.h"
+#include "game/economy/DataModel.h"
 #include "net/client/NetworkView.h"
 
 using namespace game;
@@ -148,3 +149,29 @@ TEST_F(Firefight, ALateJoinerSeesEveryonesCurrentGun) {
 
 }  // namespace
 
+
+namespace {
+
+TEST(BattleRoyaleWeapons, OnlyTheDefaultGunIsFoundAtTheStartAndFoundGunsAreWhatADeathDrops) {
+    MatchHarness h;
+    ASSERT_TRUE(Gather(h, 1, GameMode::BattleRoyalePvP));
+    h.Run(0.5);
+    PlayerWeaponManager* w = Weapons(h, 0, 0);
+    h.As(0, [&] {
+        ASSERT_EQ(w->currentWeapon()->id(), w->defaultBattleRoyaleGun);
+        std::vector<int> usable = w->UsableGuns();
+        ASSERT_EQ(usable.size(), 1u);  // bought guns do not count in battle royale
+        EXPECT_EQ(w->gunPrefabsdata[size_t(usable[0])].id(), w->defaultBattleRoyaleGun);
+        EXPECT_TRUE(w->GetDropGuns().empty());  // the default gun is never dropped
+        w->OnFindedGun("AK");
+        w->OnFindedGun("RPG");
+        EXPECT_EQ(w->UsableGuns().size(), 3u);
+        const std::vector<uint8_t> drop = w->GetDropGuns();
+        ASSERT_EQ(drop.size(), 2u);
+        const DataModel* dm = DataModel::instance.get();
+        EXPECT_EQ(dm->PreviewGuns[drop[0]].id, "AK");
+        EXPECT_EQ(dm->PreviewGuns[drop[1]].id, "RPG");
+    });
+}
+
+}  // namespace

@@ -218,3 +218,19 @@ TEST_F(WeaponChain, TheArmLauncherThrowsAtThirteenAfterAFullHoldAndFiveAfterATap
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WeaponChain, ABattleRoyaleDeathDropsTheFoundGunsButNotTheDefaultAndGrenadesOnlyAboveThree) {
+    // Alone here there is no catalogue: every found gun is off the list, so nothing to drop.
+    shooter->OnFindedGun("AK");
+    EXPECT_TRUE(shooter->GetDropGuns().empty());
+    shooter->grenadesCount = 4;
+    EXPECT_EQ(shooter->GetDropGrenades(), 1);
+    shooter->grenadesCount = 3;
+    EXPECT_EQ(shooter->GetDropGrenades(), 0);
+    EXPECT_TRUE(PlayerWeaponManager::DropLootOffsets(0).empty());
+    EXPECT_EQ(PlayerWeaponManager::DropLootOffsets(5).size(), 5u);
+}
+
+}  // namespace
