@@ -30,9 +30,9 @@ RenderQuality RenderQuality::ForLevel(int level, bool shadowsOn, bool strongDevi
 
 RenderQuality RenderQuality::OfGame(engine::App& app) {
     engine::App::Scope scope(app);
-    const DevicePower power = Device::DevicePower();
-    const bool strong = power == DevicePower::Strong || power == DevicePower::Top;
-    return ForLevel(GameSettings::GetQualityLevel(), *GameSettings::shadowsEnabled, strong);
+    RenderQuality q = ForLevel(GameSettings::GetQualityLevel(), *GameSettings::shadowsEnabled, true);
+    q.shadowMaps = GameSettings::RealShadows();  // the same answer the characters' blob shadows follow
+    return q;
 }
 
 }  // namespace render

@@ -56,8 +56,11 @@ void CharacterBlobShadow::Awake() {
 // Only copies show the blob, and none while real shadows are on.
 void CharacterBlobShadow::Start() {
     if (!motor_->isMine() && shadowPlane) shadowPlane->SetActive(false);
-    if (shadowPlane && *GameSettings::shadowsEnabled) shadowPlane->SetActive(false);
-    events_.Add(*GameSettings::ShadowsToggled, [this](bool on) { EnableShadow(!on); });
+    if (shadowPlane && GameSettings::RealShadows()) shadowPlane->SetActive(false);
+    // The blob stands in whenever the window draws no real shadows (shadows off, a lower
+    // quality level or a device short of a strong one).
+    events_.Add(*GameSettings::ShadowsToggled, [this](bool) { EnableShadow(!GameSettings::RealShadows()); });
+    events_.Add(*GameSettings::QualityLevelChanged, [this](int, bool) { EnableShadow(!GameSettings::RealShadows()); });
 }
 
 void CharacterBlobShadow::OnDestroy() { events_.Clear(); }
@@ -72,7 +75,7 @@ void CharacterBlobShadow::EnableShadow(bool enable) {
 
 void CharacterBlobShadow::UpdateBlobShadow() {
     engine::GameObject* plane = shadowPlane.get();
-    if (!plane || Device::IsWeakDevice() || *GameSettings::shadowsEnabled || !motor_->IsAlive() || motor_->isInCar())
+    if (!plane || Device::IsWeakDevice() || GameSettings::RealShadows() || !motor_->IsAlive() || motor_->isInCar())
         return;
     engine::Camera* camera = CameraThisFrame(app());
     engine::PhysicsWorld* physics = engine::PhysicsWorld::Get();

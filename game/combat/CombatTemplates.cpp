@@ -83,16 +83,17 @@ void GrenadeTemplate(engine::GameObject& root, const ProjectileDef& def, const A
     Mesh(Child(root, "Body", {0, 0, 0}, def.size * 2.0f), engine::MeshShape::Capsule, def.color, true);
 }
 
-// One growing, fading blob (or several), as one effect template.
+// One growing, fading blob (or several), as one effect template. A decorative one (sparks,
+// flashes, blood) is left out at the lowest quality; smoke, blasts and zones always show.
 void Fx(engine::App& app, const std::string& name, engine::MeshShape shape, glm::vec4 color, float seconds,
-        glm::vec3 startScale, glm::vec3 endScale, float holdShare = 0) {
+        glm::vec3 startScale, glm::vec3 endScale, float holdShare = 0, bool decorative = false) {
     app.templates().Register(name, [=](engine::GameObject& root) {
         auto* fx = root.AddComponent<EffectFade>();
         fx->seconds = seconds;
         fx->startScale = startScale;
         fx->endScale = endScale;
         fx->holdShare = holdShare;
-        Mesh(Child(root, "Mesh", {0, 0, 0}, {1, 1, 1}), shape, color);
+        Mesh(Child(root, "Mesh", {0, 0, 0}, {1, 1, 1}), shape, color)->isEffect = decorative;
     });
 }
 
@@ -121,16 +122,16 @@ void RegisterCombatTemplates(engine::App& app, const Arsenal& arsenal) {
 
     using engine::MeshShape;
     Fx(app, names.bulletParticlesPrefab, MeshShape::Sphere, {1.0f, 0.85f, 0.4f, 1}, 0.3f, glm::vec3(0.12f),
-       glm::vec3(0.45f));
+       glm::vec3(0.45f), 0, true);
     Fx(app, names.muzzleFlashPrefab, MeshShape::Sphere, {1.0f, 0.9f, 0.45f, 1}, 0.07f, glm::vec3(0.22f, 0.22f, 0.35f),
-       glm::vec3(0.1f));
+       glm::vec3(0.1f), 0, true);
     Fx(app, names.bloodParticlesPrefab, MeshShape::Sphere, {0.7f, 0.02f, 0.02f, 1}, 0.45f, glm::vec3(0.15f),
-       glm::vec3(0.6f));
+       glm::vec3(0.6f), 0, true);
     Fx(app, names.blasterBulletBlueImpact, MeshShape::Sphere, {0.3f, 0.6f, 1.0f, 1}, 0.5f, glm::vec3(0.1f),
-       glm::vec3(0.8f));
-    Fx(app, names.lootBoxHitFX, MeshShape::Sphere, {1.0f, 0.9f, 0.5f, 1}, 0.3f, glm::vec3(0.1f), glm::vec3(0.5f));
-    Fx(app, names.HealFX, MeshShape::Sphere, {0.3f, 1.0f, 0.4f, 0.6f}, 1.0f, glm::vec3(0.8f), glm::vec3(1.6f));
-    Fx(app, names.carFire, MeshShape::Sphere, {1.0f, 0.45f, 0.1f, 0.8f}, 3.0f, glm::vec3(0.8f), glm::vec3(1.4f), 0.6f);
+       glm::vec3(0.8f), 0, true);
+    Fx(app, names.lootBoxHitFX, MeshShape::Sphere, {1.0f, 0.9f, 0.5f, 1}, 0.3f, glm::vec3(0.1f), glm::vec3(0.5f), 0, true);
+    Fx(app, names.HealFX, MeshShape::Sphere, {0.3f, 1.0f, 0.4f, 0.6f}, 1.0f, glm::vec3(0.8f), glm::vec3(1.6f), 0, true);
+    Fx(app, names.carFire, MeshShape::Sphere, {1.0f, 0.45f, 0.1f, 0.8f}, 3.0f, glm::vec3(0.8f), glm::vec3(1.4f), 0.6f, true);
     Fx(app, names.floorTriggerPrefab, MeshShape::Cylinder, {0.3f, 0.8f, 1.0f, 0.4f}, 2.0f,
        glm::vec3(1, 0.02f, 1), glm::vec3(1.5f, 0.02f, 1.5f), 0.8f);
     const float grenadeBlast = 2 * arsenal.Projectile(BulletType::Grenade).damageRadius * 0.6f;

@@ -25,6 +25,12 @@ void GameSettings::SetQualityLevel(int level, bool applyExpensiveChanges) {
     QualityLevelChanged->Invoke(level, applyExpensiveChanges);
 }
 
+bool GameSettings::RealShadows() {
+    const ::game::DevicePower power = Device::DevicePower();
+    const bool strong = power == ::game::DevicePower::Strong || power == ::game::DevicePower::Top;
+    return *shadowsEnabled && GetQualityLevel() == int(QualityLevel::Simplex) && strong;
+}
+
 bool GameSettings::ShadowsEnabled() { return engine::App::Get().store().GetInt(kShadowsKey, 0) == 1; }
 
 void GameSettings::SetShadowsEnabled(bool on) { engine::App::Get().store().SetInt(kShadowsKey, on ? 1 : 0); }

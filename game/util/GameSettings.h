@@ -25,6 +25,9 @@ public:
     static void SetQualityLevel(int level, bool applyExpensiveChanges);
 
     static bool ShadowsEnabled();  // the stored setting; missing means off
+    // Whether the window draws real shadows from the sun: shadows on, the best quality level
+    // and a strong device. Characters show blob shadows whenever it does not.
+    static bool RealShadows();
     static void SetShadowsEnabled(bool on);
 
     // The pause window's shadows switch.

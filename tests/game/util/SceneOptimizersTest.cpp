@@ -120,4 +120,23 @@ TEST_F(Optimizers, QualityFollowsDeviceAndStoredShadows) {
     EXPECT_TRUE(*GameSettings::shadowsEnabled);
 }
 
+// Real shadows need the switch on, the best level and a strong device; otherwise the
+// characters keep their blob shadows (the window and the blobs ask the same question).
+TEST_F(Optimizers, RealShadowsNeedTheBestLevelAndAStrongDevice) {
+    struct Case {
+        DevicePower power;
+        bool shadowsOn;
+        int level;
+        bool real;
+    };
+    for (Case c : {Case{DevicePower::Strong, true, 2, true}, Case{DevicePower::Top, true, 2, true},
+                   Case{DevicePower::Standard, true, 2, false}, Case{DevicePower::Strong, false, 2, false},
+                   Case{DevicePower::Strong, true, 1, false}}) {
+        Be(c.power);
+        *GameSettings::shadowsEnabled = c.shadowsOn;
+        GameSettings::SetQualityLevel(c.level, true);
+        EXPECT_EQ(GameSettings::RealShadows(), c.real) << int(c.power) << " " << c.shadowsOn << " " << c.level;
+    }
+}
+
 }  // namespace
