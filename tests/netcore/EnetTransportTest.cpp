@@ -141,6 +141,43 @@ TEST_F(OverUdp, BatchedStreamOverheadStaysSmall) {
     EXPECT_LE(overhead, 12.0);
 }
 
+TEST_F(OverUdp, AClientThatStopsReadingIsDroppedAndWhatWasQueuedFreed) {
+    RoomServerConfig config;
+    config.clock = [this] { return now; };
+    config.clientLimits.bytesPerSecond = 64 * 1024 * 1024;
+    config.clientLimits.messagesPerSecond = 100000;
+    config.clientLimits.maxQueuedBytes = 256 * 1024;
+    server = std::make_unique<RoomServer>(*transport, config,
+                                          std::make_shared<spdlog::logger>("udp", std::make_shared<spdlog::sinks::null_sink_st>()));
+    TestClient& a = AddClient("a");
+    TestClient& b = AddClient("b");
+    CreateRoom create;
+    create.name = "r";
+    create.maxPlayers = 4;
+    a.Send(create);
+    ASSERT_TRUE(RunUntil([&] { return a.joined != nullptr; }));
+    b.Send(JoinRoom{"r", ""});
+    ASSERT_TRUE(RunUntil([&] { return b.joined && a.Last<PlayerEntered>(); }));
+
+    // What b is sent and acknowledges leaves the server's books.
+    for (int i = 0; i < 8; ++i) a.Send(RaiseEvent{1, {Value(Bytes(8000, 1))}});
+    ASSERT_TRUE(RunUntil([&] { return b.Count<RoomEvent>() == 8; }));
+    EXPECT_TRUE(RunUntil([&] { return server->stats().queuedBytes == 0; }));
+
+    // b stops reading (so acknowledges nothing); a keeps talking.
+    b.reading = false;
+    bool dropped = false;
+    RunUntil([&] {
+        a.Send(RaiseEvent{1, {Value(Bytes(8000, 2))}});
+        dropped = server->stats().clients == 1;
+        return dropped;
+    }, 10);
+    EXPECT_TRUE(dropped) << "queued for b: " << server->stats().queuedBytes;
+    // Nothing is left on the books for b; a's last events are acknowledged in a moment.
+    EXPECT_TRUE(RunUntil([&] { return server->stats().queuedBytes == 0; }));
+    EXPECT_FALSE(a.disconnected);
+}
+
 TEST_F(OverUdp, PacketsOverTheDatagramLimitAreNeverAssembled) {
     TestClient& a = AddClient("a");
     const uint64_t before = server->stats().bytesIn;
