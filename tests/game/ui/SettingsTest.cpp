@@ -2,6 +2,8 @@
 
 #include "tests/support/CharacterScenario.h"
 #include "tests/game/ui/ScreensFixture.h"
+#include <nlohmann/json.hpp>
+
 #include "engine/input/Input.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Button.h"
@@ -147,6 +149,43 @@ TEST_F(ScreensFixture, TheSettingsScreenStoresWhatThePlayerChooses) {
     ASSERT_TRUE(Tap(i, "back"));
     h.Step();
     EXPECT_TRUE(Shown(i, "quick_TeamFight"));
+}
+
+}  // namespace
+
+namespace {
+
+// The headless client: `setting KEY VALUE` as the screen would, the report's "settings"
+// and "labels", and SettingsScreen as the menu screen.
+TEST_F(ScreensFixture, TheScriptSetsSettingsAndTheReportShowsThemAndTheLabels) {
+    const int i = AddClient();
+    std::vector<std::string> errors;
+    ASSERT_TRUE(h.client(i).script().Load("0 setting key_jump J\n"
+                                          "0 setting opt_quality 0\n"
+                                          "0 setting opt_language ru\n"
+                                          "0 setting audio_music 40\n"
+                                          "0 setting opt_nonsense 1\n"
+                                          "0 setting key_jump F11\n"
+                                          "0.1 tap settings\n",
+                                          errors));
+    h.Run(0.5);
+    const nlohmann::json report = nlohmann::json::parse(h.client(i).Report());
+    EXPECT_EQ(report["menuScreen"], "SettingsScreen");
+    const nlohmann::json& s = report["settings"];
+    EXPECT_EQ(s["keys"]["jump"], "J");
+    EXPECT_EQ(s["quality"], 0);
+    EXPECT_EQ(s["qualityInUse"], 0);
+    EXPECT_EQ(s["language"], "ru");
+    EXPECT_FLOAT_EQ(s["musicVolume"].get<float>(), 0.4f);
+    bool back = false, jumpKey = false;
+    for (const auto& l : report["labels"]) {
+        back = back || (l["id"] == "back" && l["text"] == "Назад");
+        jumpKey = jumpKey || (l["id"] == "bind_jump" && l["text"] == "J");
+    }
+    EXPECT_TRUE(back && jumpKey) << report["labels"].dump();
+    size_t refused = 0;
+    for (const std::string& e : h.client(i).errors()) refused += e.find("setting") != std::string::npos;
+    EXPECT_EQ(refused, 2u) << "an unknown key and a key that cannot be bound are errors";
 }
 
 }  // namespace
