@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Utf8.h"
+#include "game/character/ComputerPlayer.h"
 #include "game/character/CharacterHealth.h"
 #include "game/character/CharacterMotor.h"
 #include "game/match/ChatLog.h"
@@ -65,7 +66,8 @@ void ChatController::OnDestroy() {
         ChatLog::AddChatLine(NameMarkup(playerName, motor_ ? motor_->team : TeamID::None) + " has left game");
 }
 
-bool ChatController::isLocal() const { return motor_ && motor_->isMine(); }
+// Our own player's: a computer player this client drives neither writes nor greets.
+bool ChatController::isLocal() const { return motor_ && motor_->isMine() && !GetComponent<ComputerPlayer>(); }
 
 void ChatController::Update() {
     if (isLocal()) ChatLog::Age(float(app().time().deltaTime));
