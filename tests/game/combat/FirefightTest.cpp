@@ -7,6 +7,7 @@
 #include "engine/core/App.h"
 #include "engine/core/DebugLog.h"
 #include "game/combat/BaseWeaponScript.h"
+#include "game/combat/CombatEvents.h"
 #include "game/combat/PlayerWeaponManager.h"
 #include "game/character/CharacterHealth.h"
 #include "game/character/CharacterScoring.h"
@@ -59,6 +60,9 @@ TEST_F(Firefight, AKillsBWithRealShotsAndEveryClientAgreesOnHpDeathAndFrag) {
     PlaceNear(h, 1, 0, {0, 0, 6});
     h.Run(1.0);  // the copies catch up
     const std::string b = NameOf(h, 0, 1);
+    std::vector<int> numbers(3, 0);  // damage numbers each client floats
+    for (int i = 0; i < 3; ++i)
+        h.As(i, [&, i] { CombatEvents::DamageNumber->Subscribe([&numbers, i](float, glm::vec3) { ++numbers[size_t(i)]; }); });
     Script(h, 0, "0 weapon AK\n0 aim " + b + " body\n0.3 press fire\n");
     const bool died = h.StepUntil([&] { return AllSee(h, 1, [](auto& c) { return !c.IsAlive(); }); }, 30 * 10);
     ASSERT_TRUE(died) << "shots " << Weapons(h, 0, 0)->shotsSinceSpawn << ", B at " << int(SeenBy(h, 1, 1)->health().playerInfo.hp) << " hp";
@@ -73,6 +77,10 @@ TEST_F(Firefight, AKillsBWithRealShotsAndEveryClientAgreesOnHpDeathAndFrag) {
     EXPECT_GT(Weapons(h, 0, 0)->shotsSinceSpawn, 5);
     EXPECT_TRUE(gun->ammo < gun->MAX_AMMO || gun->isReloading);
     EXPECT_EQ(Weapons(h, 1, 0)->currentWeapon()->ammo, Weapons(h, 1, 0)->currentWeapon()->MAX_AMMO);
+    // Only the shooter sees the numbers of its hits.
+    EXPECT_GT(numbers[0], 0);
+    EXPECT_EQ(numbers[1], 0);
+    EXPECT_EQ(numbers[2], 0);
 }
 
 TEST_F(Firefight, AGrenadeThatKillsTwoPlayersCreditsBoth) {
