@@ -47,7 +47,7 @@ engine::Panel& BaseScreen::panel() {
 
 void BaseScreen::AddTitleAndBack(const char* titleId, const char* title, const char* titleKey) {
     engine::Panel& root = panel();
-    const auto top = engine::UILayout::At({0.5f, 0}, {0, 36}, {600, 50});
+    const auto top = engine::UILayout::At({0.5f, 0}, {0, 36}, {480, 50});  // clear of the corners' controls
     auto* caption = MenuWidgets::AddLabel(root, titleId, title, top, 36);
     MenuWidgets::Localize(gameObject(), *caption, titleKey);
     auto* back = MenuWidgets::AddButton(root, "back", "Back", engine::UILayout::At({0, 0}, {30, 24}, {140, 50}));

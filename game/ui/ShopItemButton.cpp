@@ -10,7 +10,7 @@ namespace game {
 ShopItemButton::ShopItemButton(const BasePreviewPrefabItem& item) : engine::Button("shop_item_" + item.id) {
     label().alignment = engine::TextAlignment::MiddleLeft;
     label().verbatim = true;  // the item's name is data
-    label().layout = engine::UILayout::Fill(64, 0, 120, 0);
+    label().layout = engine::UILayout::Fill(64, 0, 126, 0);  // clear of the price
     icon = Add<engine::Image>("icon");
     icon->layout = {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {8, 0}, {44, 44}};
     icon->color = {0.55f, 0.6f, 0.7f, 1};
@@ -21,6 +21,7 @@ ShopItemButton::ShopItemButton(const BasePreviewPrefabItem& item) : engine::Butt
     lockImg = Add<engine::Image>("lock");
     lockImg->layout = engine::UILayout::Fill(0, 0, 0, 0);
     lockImg->color = {0, 0, 0, 0.55f};
+    lockImg->mayOverlap = true;  // a veil over the whole row of a locked item
     openingLevelText = lockImg->Add<engine::Label>("opening_level");
     openingLevelText->layout = {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-12, 0}, {140, 40}};
     openingLevelText->alignment = engine::TextAlignment::MiddleRight;

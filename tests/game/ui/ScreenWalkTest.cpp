@@ -96,6 +96,17 @@ TEST_P(ScreenWalk, EveryScreenIsTranslatedAndLaidOutClean) {
     ASSERT_TRUE(Tap(i, "back"));
     h.Step();
 
+    ASSERT_TRUE(Tap(i, "shop"));
+    h.Step(2);
+    Check(i, "shop");
+    ASSERT_TRUE(Tap(i, "free_coins"));
+    h.Step(2);
+    Check(i, "free coins");
+    ASSERT_TRUE(Tap(i, "back"));
+    h.Step();
+    ASSERT_TRUE(Tap(i, "back"));
+    h.Step();
+
     h.As(i, [&] { Screens(i).mainMenuScreen->OnBackButtonClick(); });
     h.Step();
     ASSERT_TRUE(Shown(i, "close_game_window"));
