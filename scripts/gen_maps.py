@@ -827,7 +827,58 @@ def build(map_id, family, palette, size, modes, opt):
         L.place("LootBoxContainer", 20, everywhere, 0.0, spacing=8)
     vehicle_areas = _race_road(L) if family == "race" else [everywhere]
     place_vehicles(L, family, vehicle_areas, settings_for(family)["maxVehiclesCount"])
+    place_hazards(L, family, palette, everywhere)
     return L
+
+
+# The map fights back: explosive barrels in clusters of three (a shot sets off a chain) in
+# the town and warehouse maps, mines in the open fields, burning pools in the lava map.
+# Barrels and mines are room objects the master spawns ("InvObjSpawner_<template>"); the
+# pools are every client's own ("DamageZones"). Their own random draws keep every other
+# point where it was.
+BARREL_CLUSTERS = {"town": 3, "indoor": 2}
+FIELD_MINES = 4
+LAVA_POOLS = 6
+
+
+def _free_spot(L, rng, area, clear, tries=600):
+    others = [p for pts in L.points.values() for p, _ in pts]
+    for _ in range(tries):
+        x, z = rng.uniform(area[0], area[2]), rng.uniform(area[1], area[3])
+        if L.lobby and L.in_lobby(x, z):
+            continue
+        ring = [(0, 0)] + [(clear * math.cos(a), clear * math.sin(a)) for a in (i * math.pi / 4 for i in range(8))]
+        if any(L.surface_under(x + dx, z + dz, 0.01) != 0.0 for dx, dz in ring):
+            continue
+        if not all(L.body_clear(x + dx, STAND, z + dz) for dx, dz in ring):
+            continue
+        if any(math.hypot(p[0] - x, p[2] - z) < clear + 4 for p in others):
+            continue
+        return x, z
+    return None
+
+
+def place_hazards(L, family, palette, area):
+    rng = random.Random(L.map_id + "/hazards")
+    for _ in range(BARREL_CLUSTERS.get(family, 0)):
+        spot = _free_spot(L, rng, area, 2.0)
+        if spot is None:
+            break  # a small room takes fewer
+        x, z = spot
+        for dx, dz in ((0.0, 0.0), (1.1, 0.3), (0.4, 1.1)):
+            L.points.setdefault("InvObjSpawner_ExplosiveBarrel", []).append(((x + dx, STAND, z + dz), 0.0))
+    if family == "field":
+        for _ in range(FIELD_MINES):
+            spot = _free_spot(L, rng, area, 1.0)
+            if spot is None:
+                break
+            L.points.setdefault("InvObjSpawner_GroundMine", []).append(((spot[0], STAND, spot[1]), 0.0))
+    if palette == "lava":
+        for _ in range(LAVA_POOLS):
+            spot = _free_spot(L, rng, area, 2.5)
+            if spot is None:
+                break
+            L.points.setdefault("DamageZones", []).append(((spot[0], 0.0, spot[1]), 0.0))
 
 
 # Parked vehicles on the maps with roads or open ground: one map spawner per vehicle, in a

@@ -29,15 +29,23 @@ void SyncMove::Start() {
 void SyncMove::StreamWrite(net::StreamWriter& stream) {
     const double now = app().time().realtimeSinceStartup;
     if (now - lastSendTime < syncPeriod) return;
-    lastSendTime = now;
     const glm::vec3 p = transform().position();
     const glm::vec3 e = transform().eulerAngles();
-    stream.WriteI16(StreamPacking::PackPosition(p.x));
-    stream.WriteI16(StreamPacking::PackPosition(p.y));
-    stream.WriteI16(StreamPacking::PackPosition(p.z));
-    if (syncRotX) stream.WriteU8(StreamPacking::PackAngle(e.x));
-    if (syncRotY) stream.WriteU8(StreamPacking::PackAngle(e.y));
-    if (syncRotZ) stream.WriteU8(StreamPacking::PackAngle(e.z));
+    const std::array<int32_t, 6> packed = {
+        StreamPacking::PackPosition(p.x), StreamPacking::PackPosition(p.y), StreamPacking::PackPosition(p.z),
+        syncRotX ? StreamPacking::PackAngle(e.x) : 0, syncRotY ? StreamPacking::PackAngle(e.y) : 0,
+        syncRotZ ? StreamPacking::PackAngle(e.z) : 0};
+    // Something standing still says so once a second (for late joiners), not every period:
+    // a map full of resting barrels and crates would crowd out the samples that matter.
+    if (packed == lastSent_ && now - lastSendTime < kRestingSendSeconds) return;
+    lastSendTime = now;
+    lastSent_ = packed;
+    stream.WriteI16(int16_t(packed[0]));
+    stream.WriteI16(int16_t(packed[1]));
+    stream.WriteI16(int16_t(packed[2]));
+    if (syncRotX) stream.WriteU8(uint8_t(packed[3]));
+    if (syncRotY) stream.WriteU8(uint8_t(packed[4]));
+    if (syncRotZ) stream.WriteU8(uint8_t(packed[5]));
 }
 
 void SyncMove::StreamRead(net::StreamReader& stream, double) {

@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -25,6 +28,7 @@ public:
     glm::vec3 correctPlayerRotE{0};
     double lastActTime = 0;
     static constexpr double kStaleSeconds = 1.1;
+    static constexpr double kRestingSendSeconds = 1.0;
 
     void Awake() override;
     void Start() override;
@@ -35,6 +39,7 @@ public:
 
 private:
     net::NetworkView* view_ = nullptr;
+    std::array<int32_t, 6> lastSent_{};
 };
 
 }  // namespace game

@@ -18,6 +18,7 @@ void InstallClientParts(GameClient& client) {
     InstallSettingsPart(client);
     InstallSandboxPart(client);
     InstallChatPart(client);
+    InstallHazardsPart(client);
 }
 
 }  // namespace game

@@ -26,6 +26,9 @@ void InstallServicesPart(GameClient& client);
 void InstallShopPart(GameClient& client);
 // The script's `setting KEY VALUE`; the report's "settings" and "labels".
 void InstallSettingsPart(GameClient& client);
+// The map's burning pools in every map scene.
+void InstallHazardsPart(GameClient& client);
+
 // The chat box, the script's chat command and the "chat" report.
 void InstallChatPart(GameClient& client);
 

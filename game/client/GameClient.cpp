@@ -27,6 +27,7 @@
 #include "game/vehicles/VehicleCatalogue.h"
 #include "game/vehicles/VehicleTemplates.h"
 #include "game/economy/DataModel.h"
+#include "game/combat/HazardTemplates.h"
 #include "game/sandbox/SandboxTemplates.h"
 #include "game/economy/EconomyManagers.h"
 #include "game/economy/StorageController.h"
@@ -106,7 +107,8 @@ void GameClient::RegisterTemplates() {
     // vehicles among them), and the placing side of every character.
     RegisterVehicleTemplates(*app_);
     ExtendCharactersWithSeats(*app_);
-    const std::vector<std::string> placeable = RegisterSandboxTemplates(*app_);
+    std::vector<std::string> placeable = RegisterSandboxTemplates(*app_);
+    for (const std::string& name : RegisterHazardTemplates(*app_)) placeable.push_back(name);
     session_->SetSpawnFilter([this, placeable](const std::string& name) {
         if (std::find(placeable.begin(), placeable.end(), name) != placeable.end()) return true;
         if (VehicleCatalogue::Get().Find(name)) return true;

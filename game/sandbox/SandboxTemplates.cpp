@@ -14,6 +14,7 @@
 #include "engine/scene/MeshRenderer.h"
 #include "game/character/DamageReceiver.h"
 #include "game/character/SyncMove.h"
+#include "game/combat/ExplosiveObjects.h"
 #include "engine/core/DebugLog.h"
 #include "engine/util/ContentPath.h"
 #include "game/economy/CatalogueLoader.h"
@@ -58,7 +59,7 @@ const std::map<std::string, Model>& Models() {
                     {{S::Cylinder, {0, 0.5f, 0}, {0.7f, 1, 0.7f}, {0.22f, 0.35f, 0.22f}},
                      {S::Cylinder, {0, 0.8f, 0}, {0.72f, 0.05f, 0.72f}, kMetal},
                      {S::Cylinder, {0, 0.2f, 0}, {0.72f, 0.05f, 0.72f}, kMetal}}}},
-        {"ExplosiveBarrel", {{0.7f, 1, 0.7f}, {0, 0.5f, 0}, 30, true,
+        {"ExplosiveBarrel", {{0.7f, 1, 0.7f}, {0, 0.5f, 0}, 30, false,
                              {{S::Cylinder, {0, 0.5f, 0}, {0.7f, 1, 0.7f}, {0.8f, 0.12f, 0.08f}},
                               {S::Cylinder, {0, 0.55f, 0}, {0.72f, 0.2f, 0.72f}, {0.95f, 0.8f, 0.1f}}}}},
         {"Fence", {{2, 1, 0.15f}, {0, 0.5f, 0}, 15, true,
@@ -200,7 +201,10 @@ std::vector<std::string> RegisterSandboxTemplates(engine::App& app) {
                     auto* item = root.AddComponent<InventoryObject>();
                     item->isPhysicsObject = m.physics;
                     Describe(*item, data, n);
-                    root.AddComponent<DamageReceiver>();
+                    auto* receiver = root.AddComponent<DamageReceiver>();
+                    // A barrel that blows up: shots go to its charge, not to its hit points.
+                    if (data.prefabName == "ExplosiveBarrel")
+                        receiver->SetTarget(root.AddComponent<ExplodableObject>());
                 });
                 names.push_back(data.prefabName);
             } else if (app.templates().Has(data.prefabName)) {
