@@ -51,7 +51,7 @@ void CarCamera::OnDestroy() {
 }
 
 float CarCamera::Distance(float speed) const {
-    return camParams.diastance + camParams.speedDistanceK * camParams.diastance * (speed / 100);
+    return camParams.distance + camParams.speedDistanceK * camParams.distance * (speed / 100);
 }
 
 void CarCamera::LateUpdate() { Follow(float(app().time().deltaTime)); }

@@ -15,7 +15,7 @@ void AnimationsEventsHandler::Awake() {
     };
     relay("ShootEvent", ShootEvent);
     relay("MeleeAttackEvent", MeleeAttackEvent);
-    relay("TwrowGrenadeEventEnd", TwrowGrenadeEventEnd);
+    relay("TwrowGrenadeEventEnd", ThrowGrenadeEventEnd);
     relay("PlayShootSound", PlayShootSound);
     relay("PlayReloadSound", PlayReloadSound);
     relay("PlayBoltSound", PlayBoltSound);
@@ -23,7 +23,7 @@ void AnimationsEventsHandler::Awake() {
     relay("FootStep", FootStep);
     animator->AddEventHandler(*this, "TwrowGrenadeEvent", [this](const engine::AnimationEvent&) {
         if (CharacterAnimation* a = characterAnimation.get()) a->HideGrenade();
-        TwrowGrenadeEvent.Invoke();
+        ThrowGrenadeEvent.Invoke();
     });
     animator->AddEventHandler(*this, "ShootCycleEnded", [this](const engine::AnimationEvent&) {
         if (CharacterAnimation* a = characterAnimation.get()) a->ShootCycleEnded();

@@ -21,8 +21,8 @@ public:
 
     engine::Event<> ShootEvent;            // → the character's PushBullet
     engine::Event<> MeleeAttackEvent;      // → ApplyMeleeAttack
-    engine::Event<> TwrowGrenadeEvent;     // → ThrowGrenadeAnimEvent (the grenade leaves the hand)
-    engine::Event<> TwrowGrenadeEventEnd;  // → ThrowGrenadeAnimEventEnd
+    engine::Event<> ThrowGrenadeEvent;     // → ThrowGrenadeAnimEvent (the grenade leaves the hand)
+    engine::Event<> ThrowGrenadeEventEnd;  // → ThrowGrenadeAnimEventEnd
     engine::Event<> PlayShootSound, PlayReloadSound, PlayBoltSound;  // → the current weapon
     engine::Event<> OnReloadFinished;      // → the current weapon, when one is held
     engine::Event<> FootStep;              // a foot touched the ground (sound)

@@ -95,7 +95,7 @@ bool ReadWeapon(const Json& v, const std::string& where0, WeaponDef& w, Problems
                 g.damage = p.Float("damage", g.damage, 0, 10000);
                 g.damagePerSecond = p.Float("damagePerSecond", g.damagePerSecond, 0, kMaxNumber);
                 g.firerate = p.Float("firerate", g.firerate, 0, kMaxNumber);
-                g.accurancy = p.Float("accurancy", g.accurancy, 0, kMaxNumber);
+                g.accuracy = p.Float("accurancy", g.accuracy, 0, kMaxNumber);
                 g.upgradePrice = p.Int("upgradePrice", g.upgradePrice, 0, 1000000000);
                 g.autoShootAimDelay = p.Float("autoShootAimDelay", g.autoShootAimDelay, 0, 60);
                 if (!p.ok()) f.Fail("gunParams", "has a bad level");
@@ -107,12 +107,12 @@ bool ReadWeapon(const Json& v, const std::string& where0, WeaponDef& w, Problems
     w.sniperFov = f.Float("sniperFov", w.sniperFov, 1, 90);
     w.animIndex = f.Float("animIndex", w.animIndex, 0, 255);
     w.MAX_AMMO = f.Int("MAX_AMMO", w.MAX_AMMO, 1, 100000);
-    w.findedAmmoBonusCount = f.Int("findedAmmoBonusCount", w.findedAmmoBonusCount, 0, 100000);
+    w.foundAmmoBonusCount = f.Int("findedAmmoBonusCount", w.foundAmmoBonusCount, 0, 100000);
     w.isLoopSound = f.Bool("isLoopSound", w.isLoopSound);
     w.isLoopShooting = f.Bool("isLoopShooting", w.isLoopShooting);
     w.hasShootCycle = f.Bool("hasShootCycle", w.hasShootCycle);
     w.useCamTargetPoint = f.Bool("useCamTargetPoint", w.useCamTargetPoint);
-    w.continueSootAfterReload = f.Bool("continueSootAfterReload", w.continueSootAfterReload);
+    w.continueShootAfterReload = f.Bool("continueSootAfterReload", w.continueShootAfterReload);
     w.attackDist = f.Float("attackDist", w.attackDist, 0, 1000);
     w.damagePerHit = f.Float("damagePerHit", w.damagePerHit, 0, 10000);
     w.meleeBox = f.Vec3("meleeBox", w.meleeBox, 0.01f, 20);

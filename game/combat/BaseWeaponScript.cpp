@@ -70,7 +70,7 @@ glm::quat BaseWeaponScript::MuzzleRotation(int muzzle) const {
     return transform().rotation();
 }
 
-glm::quat BaseWeaponScript::GetCorrectetBulletRot(int muzzle) {
+glm::quat BaseWeaponScript::GetCorrectedBulletRot(int muzzle) {
     const glm::quat own = MuzzleRotation(muzzle);
     const bool aim = isOwner() && (!def || def->useCamTargetPoint) && hasTargetPoint;
     rot = aim ? FiringRules::AimRotation(MuzzlePosition(muzzle), targetPoint, own) : own;
@@ -85,11 +85,11 @@ glm::quat BaseWeaponScript::ApplyErrorDelta(glm::quat rotation) {
 }
 
 BaseBulletScript* BaseWeaponScript::CreateBullet(int muzzle) {
-    ++shootedBulletsCount;
+    ++shotBulletsCount;
     isShooting = true;
     WeaponsPoolManager* pool = WeaponsPoolManager::instance.get();
     if (!pool) return nullptr;
-    const glm::quat r = ApplyErrorDelta(GetCorrectetBulletRot(muzzle));
+    const glm::quat r = ApplyErrorDelta(GetCorrectedBulletRot(muzzle));
     pool->ShowMuzzleFlash(MuzzlePosition(muzzle), r);
     BaseBulletScript* b = pool->CreateBullet(gunInfo.bulletType, MuzzlePosition(muzzle), r, ownerViewId(), isOwner());
     if (!b) return nullptr;
@@ -110,7 +110,7 @@ void BaseWeaponScript::PushBullet() {
     }
     if (def && !def->isLoopSound) Play(def->shotSound);
     const auto plan = FiringRules::PlanPush(def ? def->shootType : ShootType::SingleOne, muzzleCount(),
-                                            shootedBulletsCount, false);
+                                            shotBulletsCount, false);
     for (int m : plan.muzzles) CreateBullet(m);
     if (isOwner()) {
         ammo -= 1;
@@ -135,7 +135,7 @@ void BaseWeaponScript::ShootFromRPC(glm::vec3, glm::vec3, float) {}
 void BaseWeaponScript::ThrowFromRPC(glm::vec3, glm::vec3, float) {}
 
 bool BaseWeaponScript::OnFindAmmo() {
-    ammo += def ? def->findedAmmoBonusCount : 6;
+    ammo += def ? def->foundAmmoBonusCount : 6;
     UpdateAmmoUI();
     return true;
 }

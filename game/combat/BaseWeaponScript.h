@@ -47,7 +47,7 @@ public:
     int ammo = 50;
     bool isShooting = false;
     bool isReloading = false;
-    int shootedBulletsCount = 0;
+    int shotBulletsCount = 0;
     double shootStartTime = 0;
     float holdStrength = 0;
     glm::quat rot{1, 0, 0, 0};
@@ -71,7 +71,7 @@ public:
     ShootBtnMode shootBtnMode() const { return def ? def->shootBtnMode : ShootBtnMode::ShootOnDown; }
     bool isAutomatic() const { return def && def->isLoopShooting; }
     bool hasShootCycle() const { return def && def->hasShootCycle; }
-    bool continueAfterReload() const { return !def || def->continueSootAfterReload; }
+    bool continueAfterReload() const { return !def || def->continueShootAfterReload; }
 
     virtual void StartShooting(float strength);
     virtual void StopShooting();
@@ -85,7 +85,7 @@ public:
     void OnReload() { StopShooting(); }
 
     // The shot's rotation from a muzzle: at the target point on the owner, else along it.
-    glm::quat GetCorrectetBulletRot(int muzzle);
+    glm::quat GetCorrectedBulletRot(int muzzle);
     glm::quat ApplyErrorDelta(glm::quat rotation);
     glm::vec3 MuzzlePosition(int muzzle) const;
     glm::quat MuzzleRotation(int muzzle) const;

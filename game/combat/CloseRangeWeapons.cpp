@@ -86,7 +86,7 @@ void BaseMeleeWeapon::StopShooting() {
     if (engine::GameObject* c = attackCollider.get()) c->SetActive(false);
 }
 
-int BaseMeleeWeapon::ApplyDamege() {
+int BaseMeleeWeapon::ApplyMeleeDamage() {
     if (!isOwner()) return 0;
     if (def) Play(def->shotSound);
     engine::PhysicsWorld* physics = engine::PhysicsWorld::Get();

@@ -37,7 +37,7 @@ public:
     void PushBullet() override {}  // melee has no shots
     bool Reload() override { return false; }
     // The melee event: strike (owner only); the number of targets hurt.
-    int ApplyDamege();
+    int ApplyMeleeDamage();
 };
 
 class Chainsaw : public BaseMeleeWeapon {};

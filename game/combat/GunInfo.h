@@ -14,7 +14,7 @@ struct GunParams {
     float damage = 10;             // one bullet or projectile
     float damagePerSecond = 0;     // shown in the shop
     float firerate = 0;            // shown in the shop
-    float accurancy = 0;           // shown in the shop
+    float accuracy = 0;           // shown in the shop
     int upgradePrice = 0;
     float autoShootAimDelay = 0;   // seconds the aim must rest on an enemy before auto-shoot fires
 };

@@ -147,13 +147,13 @@ void PlayerWeaponManager::Awake() {
         for (const PlayerGunPrefabData& g : dm->PreviewGuns) {
             const WeaponDef* def = arsenal.Find(g.id);
             if (!def || IsMounted(def->script)) continue;
-            gunPrefabsdata.push_back({def, &g, false});
+            gunPrefabsData.push_back({def, &g, false});
             placed.push_back(def);
         }
     }
     for (const WeaponDef& def : arsenal.weapons)
         if (!IsMounted(def.script) && std::find(placed.begin(), placed.end(), &def) == placed.end())
-            gunPrefabsdata.push_back({&def, nullptr, false});
+            gunPrefabsData.push_back({&def, nullptr, false});
 
     engine::GameObject* guns = engine::GameObject::Create("Guns", &gameObject());
     gunsContainer = engine::Ref<engine::GameObject>(guns);
@@ -238,11 +238,11 @@ void PlayerWeaponManager::Start() {
         if (!CurrentWeapon) CreateWeaponRPC(CurrentWeaponIndex);
         return;
     }
-    for (GunEntry& e : gunPrefabsdata) e.isFinded = false;
+    for (GunEntry& e : gunPrefabsData) e.isFinded = false;
     std::string chosen = SelectedGunId();
     if (InBattleRoyale()) {
         const int i = IndexOf(defaultBattleRoyaleGun);
-        if (i >= 0) gunPrefabsdata[size_t(i)].isFinded = true;
+        if (i >= 0) gunPrefabsData[size_t(i)].isFinded = true;
         chosen = defaultBattleRoyaleGun;
     }
     if (IndexOf(chosen) < 0) chosen = defaultGun;
@@ -284,8 +284,8 @@ engine::Animator* PlayerWeaponManager::animator() const { return animator_.get()
 // ---- gun choice ----
 
 int PlayerWeaponManager::IndexOf(const std::string& id) const {
-    for (size_t i = 0; i < gunPrefabsdata.size(); ++i)
-        if (gunPrefabsdata[i].id() == id) return int(i);
+    for (size_t i = 0; i < gunPrefabsData.size(); ++i)
+        if (gunPrefabsData[i].id() == id) return int(i);
     return -1;
 }
 
@@ -314,8 +314,8 @@ void PlayerWeaponManager::SelectWeapon(int index) {
 }
 
 void PlayerWeaponManager::CreateWeaponRPC(int index) {
-    if (gunPrefabsdata.empty()) return;
-    if (index < 0 || index >= int(gunPrefabsdata.size())) index = 0;
+    if (gunPrefabsData.empty()) return;
+    if (index < 0 || index >= int(gunPrefabsData.size())) index = 0;
     if (isMine()) {
         CurrentWeaponIndex = index;
         if (myPlayer) myPlayer->weaponIndex = uint8_t(index);
@@ -338,7 +338,7 @@ void PlayerWeaponManager::CreateWeaponRPC(int index) {
 }
 
 BaseWeaponScript* PlayerWeaponManager::CreateGun(int index) {
-    const GunEntry& entry = gunPrefabsdata[size_t(index)];
+    const GunEntry& entry = gunPrefabsData[size_t(index)];
     for (const auto& g : createdGuns)
         if (g && g->def == entry.def) return g.get();
     engine::GameObject* parent = gunsContainer ? gunsContainer.get() : &gameObject();
@@ -358,8 +358,8 @@ BaseWeaponScript* PlayerWeaponManager::CreateGun(int index) {
 std::vector<int> PlayerWeaponManager::UsableGuns() const {
     std::vector<int> out;
     const bool br = InBattleRoyale();
-    for (size_t i = 0; i < gunPrefabsdata.size(); ++i) {
-        const GunEntry& e = gunPrefabsdata[i];
+    for (size_t i = 0; i < gunPrefabsData.size(); ++i) {
+        const GunEntry& e = gunPrefabsData[i];
         if (e.isFinded || (!br && e.IsBought())) out.push_back(int(i));
     }
     return out;
@@ -379,7 +379,7 @@ void PlayerWeaponManager::EquipGun(const std::string& id) {
 void PlayerWeaponManager::OnFindedGun(const std::string& id) {
     if (!isMine()) return;
     const int i = IndexOf(id);
-    if (i >= 0) gunPrefabsdata[size_t(i)].isFinded = true;
+    if (i >= 0) gunPrefabsData[size_t(i)].isFinded = true;
 }
 
 void PlayerWeaponManager::HideCurrentGun(bool hide) {
@@ -473,7 +473,7 @@ void PlayerWeaponManager::OnShootEvent() {
 
 void PlayerWeaponManager::ApplyMeleeAttack() {
     if (auto* melee = dynamic_cast<BaseMeleeWeapon*>(currentWeapon())) {
-        if (melee->ApplyDamege() >= 0 && isMine()) ++shotsSinceSpawn;
+        if (melee->ApplyMeleeDamage() >= 0 && isMine()) ++shotsSinceSpawn;
     }
 }
 
@@ -601,7 +601,7 @@ std::vector<uint8_t> PlayerWeaponManager::GetDropGuns() const {
     std::vector<uint8_t> out;
     const DataModel* dm = DataModel::instance.get();
     if (!dm) return out;
-    for (const GunEntry& e : gunPrefabsdata) {
+    for (const GunEntry& e : gunPrefabsData) {
         if (!e.isFinded || e.id() == defaultBattleRoyaleGun) continue;
         for (size_t k = 0; k < dm->PreviewGuns.size() && k < 256; ++k)
             if (dm->PreviewGuns[k].id == e.id()) out.push_back(uint8_t(k));

@@ -52,7 +52,7 @@ public:
     CharacterMotor* myPlayer = nullptr;
     engine::Ref<BaseWeaponScript> CurrentWeapon;
     int CurrentWeaponIndex = 0;  // kept by the owner
-    std::vector<GunEntry> gunPrefabsdata;
+    std::vector<GunEntry> gunPrefabsData;
     std::vector<engine::Ref<BaseWeaponScript>> createdGuns;
     glm::vec3 bulletTargetPoint{0};  // the active camera's target point
     bool hasBulletTargetPoint = false;

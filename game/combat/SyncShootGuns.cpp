@@ -25,11 +25,11 @@ void SyncShootGun::PushBulletEvent() {
         return;
     }
     const int muzzle = FiringRules::PlanPush(def ? def->shootType : ShootType::SingleOne, muzzleCount(),
-                                             shootedBulletsCount, false).muzzles.front();
+                                             shotBulletsCount, false).muzzles.front();
     ammo -= 1;
-    const glm::quat r = ApplyErrorDelta(GetCorrectetBulletRot(muzzle));
+    const glm::quat r = ApplyErrorDelta(GetCorrectedBulletRot(muzzle));
     shootRPCDelegate->PushBulletForRPC(MuzzlePosition(muzzle), ToEuler(r), 0);
-    ++shootedBulletsCount;
+    ++shotBulletsCount;
 }
 
 BaseBulletScript* SyncShootGun::SpawnExact(glm::vec3 pos, glm::vec3 rotEuler) {
@@ -59,7 +59,7 @@ void GrenadeGun::PushBulletEvent() {
     }
     isShooting = true;
     if (muzzleCount() > 0 && throwRPCDelegate)
-        throwRPCDelegate->ThrowBulletForRPC(MuzzlePosition(0), ToEuler(GetCorrectetBulletRot(0)), kThrowStrength);
+        throwRPCDelegate->ThrowBulletForRPC(MuzzlePosition(0), ToEuler(GetCorrectedBulletRot(0)), kThrowStrength);
     ammo -= 1;
     UpdateAmmoUI();
 }
@@ -101,7 +101,7 @@ void ArmGrenadeLauncher::PushBulletEvent() {
     }
     isShooting = true;
     if (throwRPCDelegate)
-        throwRPCDelegate->ThrowBulletForRPC(MuzzlePosition(0), ToEuler(GetCorrectetBulletRot(0)),
+        throwRPCDelegate->ThrowBulletForRPC(MuzzlePosition(0), ToEuler(GetCorrectedBulletRot(0)),
                                             FiringRules::ArmLauncherSpeed(holdStrength));
     ammo -= 1;
     UpdateAmmoUI();
@@ -139,7 +139,7 @@ void MiniRPG::PushBulletEvent() {
     if (!isOwner() || !shootRPCDelegate) return;
     ammo -= 1;
     isShooting = true;
-    const glm::quat r = ApplyErrorDelta(GetCorrectetBulletRot(0));
+    const glm::quat r = ApplyErrorDelta(GetCorrectedBulletRot(0));
     shootRPCDelegate->PushBulletForRPC(MuzzlePosition(0), ToEuler(r), 0);
     UpdateAmmoUI();
 }
@@ -163,7 +163,7 @@ void MissileTurretGun::PushBulletEvent() {
         return;
     }
     const auto plan = FiringRules::PlanPush(def ? def->shootType : ShootType::SingleOne, muzzleCount(),
-                                            shootedBulletsCount, true);
+                                            shotBulletsCount, true);
     for (int m : plan.muzzles) {
         if (ammo <= 0) break;
         ammo -= 1;
@@ -173,9 +173,9 @@ void MissileTurretGun::PushBulletEvent() {
 }
 
 void MissileTurretGun::CreateSyncBullet(int pivotIndex) {
-    const glm::quat r = ApplyErrorDelta(GetCorrectetBulletRot(pivotIndex));
+    const glm::quat r = ApplyErrorDelta(GetCorrectedBulletRot(pivotIndex));
     shootRPCDelegate->PushBulletForRPC(MuzzlePosition(pivotIndex), ToEuler(r), 0);
-    ++shootedBulletsCount;
+    ++shotBulletsCount;
 }
 
 }  // namespace game

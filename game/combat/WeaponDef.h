@@ -61,12 +61,12 @@ struct WeaponDef {
     float sniperFov = 20;  // degrees of the scoped view
     float animIndex = 0;   // the character animator's "WeaponIndex"
     int MAX_AMMO = 50;
-    int findedAmmoBonusCount = 6;
+    int foundAmmoBonusCount = 6;
     bool isLoopSound = false;
     bool isLoopShooting = false;  // automatic: the attack clip loops while the trigger is held
     bool hasShootCycle = false;
     bool useCamTargetPoint = true;
-    bool continueSootAfterReload = true;
+    bool continueShootAfterReload = true;
     float attackDist = 6;      // flame thrower reach, m
     float damagePerHit = 12;   // melee
     glm::vec3 meleeBox{0.5f, 0.6f, 0.9f};  // melee attack volume, full size, in front of the gun

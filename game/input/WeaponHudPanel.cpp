@@ -123,7 +123,7 @@ void WeaponHudPanel::OpenList(PlayerWeaponManager& w) {
     l->RemoveAllChildren();
     int row = 0;
     for (int index : w.UsableGuns()) {
-        const auto& entry = w.gunPrefabsdata[size_t(index)];
+        const auto& entry = w.gunPrefabsData[size_t(index)];
         auto* b = l->Add<engine::Button>("weapon_" + entry.id(), entry.def->gunInfo.gunTitle);
         b->label().verbatim = true;
         b->layout = engine::UILayout::At({0, 0}, {20 + 250 * float(row % 2), 20 + 56 * float(row / 2)}, {230, 48});

@@ -16,7 +16,7 @@ void CarCloneAssist::Awake() { car = GetComponent<CarController>(); }
 
 std::vector<engine::GameObject*> CarCloneAssist::Wheels() const {
     std::vector<engine::GameObject*> out;
-    for (auto& w : FrontWheelBodyes) out.push_back(w.get());
+    for (auto& w : FrontWheelBodies) out.push_back(w.get());
     for (auto& w : BackWheelBodies) out.push_back(w.get());
     return out;
 }
@@ -36,9 +36,9 @@ void CarCloneAssist::Update() {
     spin_.resize(wheels.size(), 0);
     for (size_t i = 0; i < wheels.size(); ++i) {
         if (!wheels[i]) continue;
-        const bool front = i < FrontWheelBodyes.size();
+        const bool front = i < FrontWheelBodies.size();
         // Left and right wheels mirror each other: odd ones forward, even ones back.
-        const size_t inArray = front ? i : i - FrontWheelBodyes.size();
+        const size_t inArray = front ? i : i - FrontWheelBodies.size();
         const float sign = inArray % 2 == 1 ? 1.0f : -1.0f;
         spin_[i] = std::fmod(spin_[i] + sign * speed * dt * kSpinDegrees, 360.0f);
         const glm::quat yaw = glm::angleAxis(glm::radians(front ? steer * kSteerDegrees : 0.0f), glm::vec3(0, 1, 0));

@@ -24,7 +24,7 @@ public:
     float speed = 0;  // the last streamed squared speed, 0..255
     float steer = 0;  // the last streamed steering, −1..1
     // One display wheel per wheel anchor (front ones first), each a child of the car.
-    std::vector<engine::Ref<engine::GameObject>> FrontWheelBodyes, BackWheelBodies;
+    std::vector<engine::Ref<engine::GameObject>> FrontWheelBodies, BackWheelBodies;
     std::vector<engine::Ref<engine::SphereCollider>> wheelColliders;
     float wheelPivotHeight = 0;  // the wheels' height in the car's frame with the kit idle
     engine::Ref<CarController> car;

@@ -112,7 +112,7 @@ bool ReadRecordFields(const Json& rec, VehicleSpec& v, JsonProblems& problems) {
     if (const Json* cam = f.OptionalObject("camera")) {
         JsonFields c(*cam, "camera", problems);
         v.camera.height = c.Float("height", v.camera.height, 0, 50);
-        v.camera.diastance = c.Float("diastance", v.camera.diastance, 0.5f, 100);
+        v.camera.distance = c.Float("diastance", v.camera.distance, 0.5f, 100);
         v.camera.angle = c.Float("angle", v.camera.angle, -90, 90);
         v.camera.speedDistanceK = c.Float("speedDistanceK", v.camera.speedDistanceK, 0, 10);
         if (!c.ok()) return false;

@@ -24,7 +24,7 @@ struct CarInfo : VehicleInfo {
 // How the car camera follows a car (or a horse).
 struct CarCamParams {
     float height = 2.94f;    // m above the target
-    float diastance = 7.12f; // m behind it
+    float distance = 7.12f; // m behind it
     float angle = 0;         // degrees of fixed pitch
     float speedDistanceK = 0.5f;  // how much the distance grows with speed
 };

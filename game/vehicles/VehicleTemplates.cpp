@@ -144,7 +144,7 @@ void BuildVehicle(engine::GameObject& root, const VehicleSpec& spec) {
         (front ? car->FrontWheelPivots : car->BackWheelPivots).push_back(pivot);
         engine::GameObject* display = DisplayWheel(root, "Wheel" + std::to_string(index++),
                                                    {w.anchor.x, idleHeight, w.anchor.z}, w.radius, w.width);
-        (front ? clone->FrontWheelBodyes : clone->BackWheelBodies).push_back(display);
+        (front ? clone->FrontWheelBodies : clone->BackWheelBodies).push_back(display);
         // A parked copy rests on these.
         auto* ball = display->AddComponent<engine::SphereCollider>();
         ball->SetRadius(w.radius);

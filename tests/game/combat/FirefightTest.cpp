@@ -169,7 +169,7 @@ TEST(BattleRoyaleWeapons, OnlyTheDefaultGunIsFoundAtTheStartAndFoundGunsAreWhatA
         ASSERT_EQ(w->currentWeapon()->id(), w->defaultBattleRoyaleGun);
         std::vector<int> usable = w->UsableGuns();
         ASSERT_EQ(usable.size(), 1u);  // bought guns do not count in battle royale
-        EXPECT_EQ(w->gunPrefabsdata[size_t(usable[0])].id(), w->defaultBattleRoyaleGun);
+        EXPECT_EQ(w->gunPrefabsData[size_t(usable[0])].id(), w->defaultBattleRoyaleGun);
         EXPECT_TRUE(w->GetDropGuns().empty());  // the default gun is never dropped
         w->OnFindedGun("AK");
         w->OnFindedGun("RPG");

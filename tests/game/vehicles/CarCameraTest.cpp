@@ -11,7 +11,7 @@ TEST(CarCamera, StandsFurtherBackTheFasterTheCarGoes) {
     engine::App app;
     engine::App::Scope scope(app);
     auto* cam = app.world().Create("Main Camera")->AddComponent<game::CarCamera>();
-    cam->camParams.diastance = 7.12f;
+    cam->camParams.distance = 7.12f;
     cam->camParams.speedDistanceK = 1;
     EXPECT_FLOAT_EQ(cam->Distance(0), 7.12f);
     EXPECT_FLOAT_EQ(cam->Distance(50), 7.12f * 1.5f);
