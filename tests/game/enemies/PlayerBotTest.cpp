@@ -104,9 +104,23 @@ TEST_F(PlayerBots, BotsFillTheFreeSeatsFightAsPlayersAndAreCredited) {
     before = Bots(b);
     h.DropClient(a);
     ASSERT_TRUE(h.StepUntil([&] { return h.client(b).session().isMasterClient(); }, 10 * 30));
+    ASSERT_TRUE(h.StepUntil([&] { return Bots(b).size() == 3; }, 10 * 30)) << "a seat came free again";
+    // The bot that took the free seat is greeted once, not by every bot Bob now drives.
+    std::map<std::string, int> greetings;
+    const json shown = Report(b);
+    for (const auto& line : shown["chat"]) {
+        const std::string text = line.get<std::string>();
+        if (const size_t at = text.find(" joined game"); at != std::string::npos) ++greetings[text.substr(0, at)];
+    }
+    int newcomers = 0;
+    for (const auto& [name, c] : Bots(b))
+        if (!before.count(name)) {
+            ++newcomers;
+            EXPECT_EQ(greetings[name], 1) << name;
+        }
+    EXPECT_EQ(newcomers, 1);
     h.Run(6);
     const auto after = Bots(b);
-    EXPECT_EQ(after.size(), 3u) << "a seat came free again";
     int movedOn = 0;
     for (const auto& [name, c] : after)
         if (before.count(name)) {
@@ -126,6 +140,7 @@ TEST_F(PlayerBots, TheGameCreationScreenAsksForBots) {
     const bool filled = h.StepUntil([&] { return h.Spawned(a) && Bots(a).size() == 2; }, 40 * 30);
     ASSERT_TRUE(filled) << Report(a).dump(1).substr(0, 4000);
     EXPECT_EQ(Report(a)["room"]["props"]["bots"], 2);
+
     EXPECT_TRUE(h.client(a).errors().empty());
 }
 
