@@ -10,7 +10,6 @@
 #include "game/match/GameController.h"
 #include "game/util/SmoothDamp.h"
 #include "game/character/Characters.h"
-#include "game/util/PlayerOptions.h"
 #include "game/match/MatchContext.h"
 
 namespace game {
@@ -108,9 +107,6 @@ void TPSCamera::LateUpdate() {
     const TPSCamSettings& s = currentSettings;
 
     glm::vec2 drag = lookDelta.get() ? lookDelta.get()() : glm::vec2(0);
-    // The player's mouse sensitivity and, when asked for, an inverted vertical look.
-    drag *= PlayerOptions::MouseSensitivity();
-    if (PlayerOptions::InvertY()) drag.y = -drag.y;
     smallMouseDelta = drag * 0.55f;
     pivotParent->SetPosition(followed->position());
     bigMouseDelta.x += smallMouseDelta.x;

@@ -17,6 +17,7 @@
 #include "game/input/JoystickController.h"
 #include "game/match/GameController.h"
 #include "game/input/KeyBindings.h"
+#include "game/util/PlayerOptions.h"
 #include "game/match/MatchContext.h"
 
 namespace game {
@@ -133,9 +134,12 @@ void GameInputController::UpdateMouseDeltaMove() {
         baseMoveOffset.y = moveOffset.y;
         startTouchPos.y = curTouchPos.y;
     }
-    moveOffset.x = (curTouchPos.x - startTouchPos.x) * inwWidthGrad + baseMoveOffset.x;
-    moveOffset.y = (startTouchPos.y - curTouchPos.y) * inwHeightGrad + baseMoveOffset.y;
-    mouseDelta = {curTouchPos.x - prevTouchPos.x, prevTouchPos.y - curTouchPos.y};
+    // The player's mouse sensitivity and, when asked for, an inverted vertical look.
+    const float k = PlayerOptions::MouseSensitivity();
+    const float up = PlayerOptions::InvertY() ? -1.0f : 1.0f;
+    moveOffset.x = (curTouchPos.x - startTouchPos.x) * inwWidthGrad * k + baseMoveOffset.x;
+    moveOffset.y = up * (startTouchPos.y - curTouchPos.y) * inwHeightGrad * k + baseMoveOffset.y;
+    mouseDelta = {(curTouchPos.x - prevTouchPos.x) * k, up * (prevTouchPos.y - curTouchPos.y) * k};
     moveOffset.y = std::clamp(moveOffset.y, kPitchMin, kPitchMax);
 }
 

@@ -14,6 +14,7 @@
 #include "game/character/CharacterMotor.h"
 #include "game/input/GameInputController.h"
 #include "game/input/InputHudPanel.h"
+#include "game/util/PlayerOptions.h"
 #include "game/input/JoystickController.h"
 #include "game/input/LongTapButton.h"
 #include "game/match/GameController.h"
@@ -88,6 +89,21 @@ TEST_F(GameInput, ASwipeAcrossTheScreenTurns320DegreesOr50ThroughTheScope) {
         EXPECT_NEAR(input->moveOffset.y, c.turned.y, 1e-3) << c.scope;
         input->GeneralListenerAreaTouchUp();
     }
+}
+
+TEST_F(GameInput, TheStoredSensitivityAndInvertedLookScaleTheTurn) {
+    PlayerOptions::SetMouseSensitivity(2);
+    PlayerOptions::SetInvertY(true);
+    input->StopAll();
+    MouseTo({640, 360});
+    input->GeneralListenerAreaTouchDown();
+    MouseTo({640 + 40, 360 - 20});  // right and up on the screen
+    const float perPixel = input->inwWidthGrad;
+    EXPECT_NEAR(input->moveOffset.x, 2 * 40 * perPixel, 1e-3) << "twice the turn";
+    EXPECT_LT(input->moveOffset.y, 0) << "moving up looks down when inverted";
+    EXPECT_GT(input->mouseDelta.x, 40 * 1.5f);
+    EXPECT_LT(input->mouseDelta.y, 0);
+    input->GeneralListenerAreaTouchUp();
 }
 
 TEST_F(GameInput, PastThePitchLimitTheViewAnswersTheFirstPixelBack) {
