@@ -51,10 +51,6 @@ void FPSCamera::EnterSniperMode(bool on) {
     smoothK = on ? sniperSmoothTimeK : normalSmoothTimeK;
 }
 
-float FPSCamera::AutoShootFill(float delaySeconds) const {
-    return delaySeconds <= 0 ? 1.0f : std::clamp(aimDelay / delaySeconds, 0.0f, 1.0f);
-}
-
 void FPSCamera::LateUpdate() {
     CharacterMotor* self = OurCharacter();
     GameInputController* input = GameInputController::instance.get();
@@ -81,44 +77,52 @@ void FPSCamera::LateUpdate() {
 }
 
 void FPSCamera::Aim(float dt) {
+    bulletTargetPoint = autoShoot.Update(transform().position(), transform().forward(), kAimDistance, kMissDistance, dt);
     CharacterMotor* self = OurCharacter();
     auto* weapons = self ? self->GetComponent<PlayerWeaponManager>() : nullptr;
-    const glm::vec3 origin = transform().position();
-    const glm::vec3 dir = transform().forward();
-    bulletTargetPoint = origin + dir * kMissDistance;
-    bool onEnemy = false;
-    if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Get()) {
-        const int32_t own = self ? self->viewId() : 0;
-        for (const engine::RaycastHit& hit :
-             physics->RaycastAll(origin, dir, kAimDistance, ~engine::LayerBit(CharacterLayers::kPlayer),
-                                 engine::QueryTriggerInteraction::Collide)) {
-            auto* view = hit.gameObject ? hit.gameObject->GetComponentInParent<net::NetworkView>() : nullptr;
-            if (view && view->viewId() == own) continue;  // our own head and body
-            bulletTargetPoint = hit.point;
-            if (hit.gameObject && hit.gameObject->CompareTag("BodyPart"))
-                if (hit.gameObject->GetComponent<BodyPartDmgReceiver>())
-                    if (auto* other = hit.gameObject->GetComponentInParent<CharacterMotor>())
-                        onEnemy = other != self && (other->team != self->team || other->team == TeamID::None);
-            break;
-        }
-    }
     if (weapons && !weapons->aimOverride) {
         weapons->bulletTargetPoint = bulletTargetPoint;
         weapons->hasBulletTargetPoint = true;
     }
-    // Auto-shoot: fire once the aim has rested on an enemy for the gun's delay.
+}
+
+float AutoShootAim::Fill(float delaySeconds) const {
+    return delaySeconds <= 0 ? 1.0f : std::clamp(aimDelay / delaySeconds, 0.0f, 1.0f);
+}
+
+glm::vec3 AutoShootAim::Update(glm::vec3 origin, glm::vec3 dir, float maxDistance, float missDistance, float dt) {
+    CharacterMotor* self = OurCharacter();
+    auto* weapons = self ? self->GetComponent<PlayerWeaponManager>() : nullptr;
+    glm::vec3 point = origin + dir * missDistance;
+    bool onEnemy = false;
+    if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Get()) {
+        const int32_t own = self ? self->viewId() : 0;
+        for (const engine::RaycastHit& hit :
+             physics->RaycastAll(origin, dir, maxDistance, ~engine::LayerBit(CharacterLayers::kPlayer),
+                                 engine::QueryTriggerInteraction::Collide)) {
+            auto* view = hit.gameObject ? hit.gameObject->GetComponentInParent<net::NetworkView>() : nullptr;
+            if (view && view->viewId() == own) continue;  // our own head and body
+            point = hit.point;
+            if (self && hit.gameObject && hit.gameObject->CompareTag("BodyPart") &&
+                hit.gameObject->GetComponent<BodyPartDmgReceiver>())
+                if (auto* other = hit.gameObject->GetComponentInParent<CharacterMotor>())
+                    onEnemy = other != self && other->IsAlive() && (other->team != self->team || other->team == TeamID::None);
+            break;
+        }
+    }
     BaseWeaponScript* gun = weapons ? weapons->currentWeapon() : nullptr;
     const float delay = gun ? gun->gunInfo.current().autoShootAimDelay : 0;
-    const bool autoShoot = weapons && weapons->autoShoot;
+    const bool on = weapons && weapons->autoShoot && self && self->IsAlive();
     if (onEnemy) {
         hasTarget = true;
         aimDelay = std::min(aimDelay + dt, delay);
-        if (autoShoot && aimDelay >= delay && self && !self->isNowShooting) self->StartShoot(0);
+        if (on && aimDelay >= delay && !self->isNowShooting) self->StartShoot(0);
     } else {
-        if (hasTarget && autoShoot && self && self->isNowShooting) self->StopShooting();
+        if (hasTarget && on && self->isNowShooting) self->StopShooting();
         hasTarget = false;
         aimDelay = std::max(0.0f, aimDelay - dt);
     }
+    return point;
 }
 
 }  // namespace game

@@ -6,6 +6,18 @@
 
 namespace game {
 
+// Auto-shoot on an aim ray: once the ray has rested on an enemy's body for the gun's delay,
+// our character starts shooting; when it leaves the enemy, the character stops. Both
+// cameras drive one.
+struct AutoShootAim {
+    bool hasTarget = false;
+    float aimDelay = 0;  // s the aim has rested on enemies (up to the gun's delay)
+    // Casts from `origin` along `dir` (passing our own body) and acts; the point it found.
+    glm::vec3 Update(glm::vec3 origin, glm::vec3 dir, float maxDistance, float missDistance, float dt);
+    // The delay sprite's fill, 0..1 (a delay of 0 is full at once).
+    float Fill(float delaySeconds) const;
+};
+
 // The view through our character's eyes: it turns the character with the look (yaw) and
 // tilts with it (pitch, sent as the spine twist), casts the aim ray that gives the weapons
 // their target point, drives auto-shoot while the aim rests on an enemy, and zooms for a
@@ -25,8 +37,7 @@ public:
     float initYaw = 0;
     float camInitAng = -1;  // −1 until the view is anchored to the character's yaw
     glm::vec3 moveOffset{0}, prevMoveOffset{0};
-    bool hasTarget = false;  // the aim ray is on an enemy
-    float aimDelay = 0;      // s the aim has rested on enemies (up to the gun's auto-shoot delay)
+    AutoShootAim autoShoot;
 
     void Awake() override;
     void OnDestroy() override;
@@ -39,7 +50,7 @@ public:
     void EnterSniperMode(bool on);
     glm::vec3 GetBulletTargetPoint() override { return bulletTargetPoint; }
     // The auto-shoot delay sprite's fill, 0..1 (a delay of 0 is full at once).
-    float AutoShootFill(float delaySeconds) const;
+    float AutoShootFill(float delaySeconds) const { return autoShoot.Fill(delaySeconds); }
 
 private:
     void Aim(float dt);

@@ -45,6 +45,7 @@ struct ScriptAim {
     bool ownsOverride = false;  // the override of the weapons' aim is this script's
     glm::vec3 point{0};         // where it aims this frame
     engine::Ref<TPSCamera> camera;
+    AutoShootAim autoShoot;  // the third-person camera's
 };
 
 CharacterMotor* FindByName(const std::string& name) {
@@ -87,6 +88,12 @@ void AddAimHook(GameClient& client, std::shared_ptr<ScriptAim> aim) {
         if (TPSCamera* cam = aim->camera.get(); cam && cam->isActiveAndEnabled()) {
             w->bulletTargetPoint = cam->bulletTargetPoint;
             w->hasBulletTargetPoint = true;
+            // Auto-shoot along the third-person aim too.
+            const glm::vec3 origin = cam->transform().position();
+            const glm::vec3 toward = cam->bulletTargetPoint - origin;
+            if (glm::length(toward) > 1e-3f)
+                aim->autoShoot.Update(origin, glm::normalize(toward), FPSCamera::kAimDistance,
+                                      FPSCamera::kMissDistance, float(self->app().time().deltaTime));
         }
     });
 }

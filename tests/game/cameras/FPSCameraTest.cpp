@@ -11,6 +11,7 @@
 #include "game/cameras/TPSCamera.h"
 #include "game/character/CharacterLayers.h"
 #include "game/combat/PlayerWeaponManager.h"
+#include "game/economy/StorageController.h"
 
 using namespace game;
 using namespace scenario;
@@ -47,6 +48,31 @@ TEST(FPSCamera, TheCameraButtonSwitchesToTheEyesAndBackAndTheEyesAimTheGun) {
         EXPECT_EQ(GameController::instance.get()->cameraMode, CameraMode::TPS);
         EXPECT_TRUE(h.client(0).app().world().FindObjectOfType<TPSCamera>()->isActiveAndEnabled());
     });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FPSCamera, AutoShootFiresOnceTheAimHasRestedOnAnEnemyForTheGunsDelay) {
+    MatchHarness h;
+    ASSERT_TRUE(Gather(h, 2, GameMode::TeamFight));
+    ASSERT_NE(Own(h, 0)->team, Own(h, 1)->team);
+    std::vector<std::string> errors;
+    ASSERT_TRUE(h.client(0).script().Load("0 weapon AK\n0 tap camera\n", errors));
+    h.Run(0.5);
+    auto* w = Own(h, 0)->GetComponent<PlayerWeaponManager>();
+    EXPECT_EQ(w->shotsSinceSpawn, 0);
+    // B steps into the middle of A's view; auto-shoot on.
+    glm::vec3 at;
+    h.As(0, [&] {
+        StorageController::SetAutoShootEnabled(1);
+        const engine::Transform& eye = FPSCamera::instance.get()->transform();
+        at = eye.position() + eye.forward() * 6.0f - glm::vec3(0, 1.1f, 0);
+    });
+    h.As(1, [&] { Own(h, 1)->transform().SetPosition(at); });
+    ASSERT_TRUE(h.StepUntil([&] { return w->shotsSinceSpawn > 0; }, 30 * 3)) << "auto-shoot never fired";
+    h.As(0, [&] { EXPECT_TRUE(FPSCamera::instance.get()->autoShoot.hasTarget); });
 }
 
 }  // namespace
