@@ -3,7 +3,8 @@
 // the master plays), and 40 zombies that the master drives (target search,
 // path queries and crowd steering on the navigation mesh, strikes, the position stream).
 // Prints the master's median and 90th-percentile frame, without and with the zombies, and
-// the difference: what the zombies cost the master per frame.
+// the difference: what the zombies cost the master per frame. The players shoot at them; the
+// zombies here do not die, so the 40 hunt to the end.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/core/SceneManager.h"
 #include "engine/util/WallClock.h"
 #include "game/character/Characters.h"
@@ -114,8 +117,11 @@ int main() {
         for (int f = 0; f < 60 * 30 && characters(*clients.back()) < i + 1; ++f) step();
     }
     {
-        // Computer players beyond the seats, put in the way the roster puts them.
+        // Computer players beyond the seats, put in the way the roster puts them; the
+        // roster itself, which keeps bots to the free seats, stays out of it.
         engine::App::Scope scope(clients[0]->app());
+        if (engine::GameObject* roster = clients[0]->app().world().Find("BotRoster"))
+            engine::GameObject::Destroy(roster);
         ArenaScript* arena = ArenaScript::instance.get();
         for (int i = 0; i < kBots && arena; ++i) {
             engine::Transform* p = arena->GetRandomRespawnPoint();
@@ -144,9 +150,11 @@ int main() {
         const auto& kinds = ZombieKinds::Get();
         for (int i = 0; i < kZombies && arena && !arena->ZombieSpawnPoints.empty(); ++i) {
             const auto& point = arena->ZombieSpawnPoints[size_t(i) % arena->ZombieSpawnPoints.size()];
-            s->Instantiate(kinds[size_t(i) % kinds.size()].name,
-                           point->transform().position() + glm::vec3(float(i % 3), 0, float(i / 12)),
-                           glm::quat(1, 0, 0, 0), {}, true);
+            engine::GameObject* z = s->Instantiate(kinds[size_t(i) % kinds.size()].name,
+                                                   point->transform().position() + glm::vec3(float(i % 3), 0, float(i / 12)),
+                                                   glm::quat(1, 0, 0, 0), {}, true);
+            // The players shoot back; these stay up, so all 40 are hunting to the end.
+            if (InvZombie* zombie = z ? z->GetComponent<InvZombie>() : nullptr) zombie->hp = 1e9f;
         }
     }
     for (int f = 0; f < 120; ++f) step();  // the mesh read, the hunt begun
@@ -155,6 +163,7 @@ int main() {
     sink = nullptr;
 
     int hunting = 0, zombies = 0;
+    const int players = characters(*clients[0]);
     {
         engine::App::Scope scope(clients[0]->app());
         for (InvZombie* z : *InvZombie::all) {
@@ -166,7 +175,7 @@ int main() {
     std::printf("{\"players\": %d, \"zombies\": %d, \"hunting\": %d, \"master_median_us\": %.1f, "
                 "\"master_p90_us\": %.1f, \"master_median_without_zombies_us\": %.1f, "
                 "\"zombies_median_cost_us\": %.1f}\n",
-                kPlayers, zombies, hunting, b.median, b.p90, a.median, b.median - a.median);
+                players, zombies, hunting, b.median, b.p90, a.median, b.median - a.median);
     clients.clear();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
