@@ -32,10 +32,10 @@ void CarOrPlayerSwitcher::Awake() {
     carCamera->SetEnabled(false);
     activeCamera = tpsCam.get();
 
-    seatedSub_ = CharacterSeat::OwnSeated->Subscribe([this](CharacterSeat*, Vehicle* car, bool passenger) {
+    events_.Add(*CharacterSeat::OwnSeated, [this](CharacterSeat*, Vehicle* car, bool passenger) {
         if (car) VehicleMode(*car, passenger);
     });
-    footSub_ = CharacterSeat::OwnOnFoot->Subscribe([this](CharacterSeat*) { PlayerMode(); });
+    events_.Add(*CharacterSeat::OwnOnFoot, [this](CharacterSeat*) { PlayerMode(); });
 
     events_.Add(*CarInputController::EnterCarPressed, [this] { EnterCar(); });
     events_.Add(*CarInputController::GetOutPressed, [this] { GetOutFromCar(); });
@@ -56,8 +56,6 @@ void CarOrPlayerSwitcher::Awake() {
 void CarOrPlayerSwitcher::OnDestroy() {
     events_.Clear();
     characterEvents_.Clear();
-    CharacterSeat::OwnSeated->Unsubscribe(seatedSub_);
-    CharacterSeat::OwnOnFoot->Unsubscribe(footSub_);
 }
 
 void CarOrPlayerSwitcher::EnterCar() {

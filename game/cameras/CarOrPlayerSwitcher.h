@@ -38,7 +38,6 @@ public:
 private:
     void PlayerMode();
     void VehicleMode(Vehicle& car, bool asPassenger);
-    uint64_t seatedSub_ = 0, footSub_ = 0;
     engine::EventSubscriptions events_, characterEvents_;
 };
 

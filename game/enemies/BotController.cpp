@@ -63,7 +63,7 @@ void BotController::Awake() {
     view_->OnRpc("StartAttackR", net::Sender::Owner, [this](int32_t index) { StartAttackR(index); });
     view_->OnRpc("StopAttackR", net::Sender::Owner, [this] { StopAttackR(); });
     if (net::NetSession* s = net::NetSession::Get())
-        masterSub_ = s->MasterSwitched.Subscribe([this](int32_t) { OnMasterClientSwitched(); });
+        events_.Add(s->MasterSwitched, [this](int32_t) { OnMasterClientSwitched(); });
     // Hits reach the zombie through its own receivers.
     for (DamageReceiver* r : gameObject().GetComponentsInChildren<DamageReceiver>(true)) r->SetTarget(this);
     if (animator) animator->SetFloat(kAttackSpeedParam, kAttackClipSeconds / std::max(attackSeconds, 0.1f));
@@ -79,7 +79,7 @@ void BotController::Start() {
 }
 
 void BotController::OnDestroy() {
-    if (net::NetSession* s = net::NetSession::Get()) s->MasterSwitched.Unsubscribe(masterSub_);
+    events_.Clear();
 }
 
 void BotController::Update() {

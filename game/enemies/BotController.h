@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/EventSubscriptions.h"
 #include "game/character/IDestroyable.h"
 
 namespace engine {
@@ -94,7 +95,7 @@ private:
     engine::InvokeId strikes_ = 0;
     engine::InvokeId removal_ = 0;
     engine::InvokeId groans_ = 0;
-    uint64_t masterSub_ = 0;
+    engine::EventSubscriptions events_;
     bool dead_ = false;
 };
 

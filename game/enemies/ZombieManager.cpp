@@ -42,8 +42,8 @@ bool ZombieManager::IsMaster() const {
 
 void ZombieManager::Start() {
     if (net::NetSession* s = Session()) {
-        masterSub_ = s->MasterSwitched.Subscribe([this](int32_t) { OnMasterSwitched(); });
-        propsSub_ = s->RoomPropertiesChanged.Subscribe([this](const net::Table& changed, int32_t) {
+        events_.Add(s->MasterSwitched, [this](int32_t) { OnMasterSwitched(); });
+        events_.Add(s->RoomPropertiesChanged, [this](const net::Table& changed, int32_t) {
             if (changed.count(RoomProps::kZombieStartTime)) ReadStartTime();
         });
     }
@@ -58,10 +58,7 @@ void ZombieManager::Start() {
 
 void ZombieManager::OnDestroy() {
     instance.Release(this);
-    if (net::NetSession* s = Session()) {
-        s->MasterSwitched.Unsubscribe(masterSub_);
-        s->RoomPropertiesChanged.Unsubscribe(propsSub_);
-    }
+    events_.Clear();
 }
 
 void ZombieManager::ReadStartTime() {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/OneOfAKind.h"
+#include "engine/core/EventSubscriptions.h"
 #include "game/enemies/ZombieWaves.h"
 
 namespace net {
@@ -55,7 +56,7 @@ private:
 
     net::NetworkView* view_ = nullptr;
     engine::InvokeId spawns_ = 0;
-    uint64_t masterSub_ = 0, propsSub_ = 0;
+    engine::EventSubscriptions events_;
     bool startTimeKnown_ = false;
 };
 

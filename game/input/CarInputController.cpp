@@ -83,14 +83,13 @@ void CarInputController::Awake() {
     leave->onClick += [] { GetOutPressed->Invoke(); };
     leave_ = leave;
 
-    matchFinishedSub_ = GameController::MatchFinished->Subscribe([this] { StopAllActions(); });
-    offerSub_ = CharacterSeat::OfferChanged->Subscribe([this](CharacterSeat*, bool) { Refresh(); });
+    events_.Add(*GameController::MatchFinished, [this] { StopAllActions(); });
+    events_.Add(*CharacterSeat::OfferChanged, [this](CharacterSeat*, bool) { Refresh(); });
     Refresh();
 }
 
 void CarInputController::OnDestroy() {
-    GameController::MatchFinished->Unsubscribe(matchFinishedSub_);
-    CharacterSeat::OfferChanged->Unsubscribe(offerSub_);
+    events_.Clear();
 }
 
 const char* CarInputController::mode() const {

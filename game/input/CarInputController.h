@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/OneOfAKind.h"
 #include "engine/core/Ref.h"
+#include "engine/core/EventSubscriptions.h"
 #include "game/vehicles/VehicleType.h"
 
 namespace engine {
@@ -66,7 +67,7 @@ private:
     void Keys();
     engine::Ref<engine::Panel> panel_, driving_, boost_;
     engine::Ref<engine::Button> shoot_, getIn_, leave_;
-    uint64_t matchFinishedSub_ = 0, offerSub_ = 0;
+    engine::EventSubscriptions events_;
 };
 
 }  // namespace game

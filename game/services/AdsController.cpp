@@ -20,17 +20,15 @@ void AdsController::Awake() {
     ads->lowEndDevice = IsLowEndCrashableDevice();
     ads->personalisedAds = AdMobGDPRWindow::StoredConsent() == 1;
     videoAds_ = engine::Ref<VideoAdsController>(ads);
-    finishedId_ = VideoAdsController::RewardedVideoFinished->Subscribe([] { RewardedVideoFinished->Invoke(); });
-    failedId_ = VideoAdsController::RewardedVideoFailed->Subscribe([] { RewardedVideoFailed->Invoke(); });
-    consentId_ = AdMobGDPRWindow::AdMobConsentChanged->Subscribe([this](int consent) {
+    events_.Add(*VideoAdsController::RewardedVideoFinished, [] { RewardedVideoFinished->Invoke(); });
+    events_.Add(*VideoAdsController::RewardedVideoFailed, [] { RewardedVideoFailed->Invoke(); });
+    events_.Add(*AdMobGDPRWindow::AdMobConsentChanged, [this](int consent) {
         if (VideoAdsController* a = videoAds_.get()) a->personalisedAds = consent == 1;
     });
 }
 
 void AdsController::OnDestroy() {
-    if (finishedId_) VideoAdsController::RewardedVideoFinished->Unsubscribe(finishedId_);
-    if (failedId_) VideoAdsController::RewardedVideoFailed->Unsubscribe(failedId_);
-    if (consentId_) AdMobGDPRWindow::AdMobConsentChanged->Unsubscribe(consentId_);
+    events_.Clear();
     instance.Release(this);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/OneOfAKind.h"
 #include "engine/core/Ref.h"
+#include "engine/core/EventSubscriptions.h"
 
 namespace game {
 
@@ -44,9 +45,7 @@ public:
 
 private:
     engine::Ref<VideoAdsController> videoAds_;
-    engine::Event<>::Id finishedId_ = 0;
-    engine::Event<>::Id failedId_ = 0;
-    engine::Event<int>::Id consentId_ = 0;
+    engine::EventSubscriptions events_;
 };
 
 }  // namespace game

@@ -78,7 +78,7 @@ void CharacterSeat::Awake() {
 
 void CharacterSeat::OnDestroy() {
     events_.Clear();
-    if (Vehicle* v = subscribed_.get()) v->VehicleDestroyed.Unsubscribe(destroyedSub_);
+    carEvents_.Clear();
     if (SeatAnchor* a = anchor_.get(); a && a->occupant.get() == &gameObject()) a->occupant.reset();
 }
 
@@ -228,7 +228,8 @@ void CharacterSeat::Sit(Vehicle& car, bool asPassenger, bool driver, int32_t sen
     // Sitting: the driving pose, the whole body shown (our own too, seen from the chase camera).
     if (auto* anim = GetComponent<CharacterAnimation>()) anim->OnEnterVehicle(car.vehicleType == VehicleType::Moto ? 1.0f : 0.0f);  // astride or seated
     if (auto* clothing = GetComponent<PlayerClothingManager>()) clothing->OnEnterVehicle();
-    destroyedSub_ = car.VehicleDestroyed.Subscribe([this](Vehicle* v) { OnVehicleDestroyed(v); });
+    carEvents_.Clear();
+    carEvents_.Add(car.VehicleDestroyed, [this](Vehicle* v) { OnVehicleDestroyed(v); }, &car.lifeToken());
     if (driver) {
         if (motor_->isMine())
             car.OnPlayerSitMe(*motor_);
@@ -276,7 +277,7 @@ void CharacterSeat::OnLeaveCarRPC(int32_t carViewId, uint8_t asPassenger) {
         const glm::vec3 f = transform().forward();
         transform().SetRotation(glm::angleAxis(std::atan2(f.x, f.z), glm::vec3(0, 1, 0)));
     }
-    if (Vehicle* v = subscribed_.get()) v->VehicleDestroyed.Unsubscribe(destroyedSub_);
+    carEvents_.Clear();
     subscribed_.reset();
     if (anchor && anchor->occupant.get() == &gameObject()) anchor->occupant.reset();
     anchor_.reset();

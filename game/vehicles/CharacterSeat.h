@@ -78,7 +78,7 @@ private:
     SeatState* state_ = nullptr;       // on the same object
     engine::Ref<SeatAnchor> anchor_;   // the seat we occupy
     engine::Ref<Vehicle> subscribed_;
-    engine::Event<Vehicle*>::Id destroyedSub_ = 0;
+    engine::EventSubscriptions carEvents_;  // the seated vehicle's, left with the seat
     int offeredPassenger_ = 0;
     bool entering_ = false;  // a driver-seat request is out
     engine::EventSubscriptions events_;

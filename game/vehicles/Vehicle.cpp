@@ -113,8 +113,8 @@ void Vehicle::Awake() {
     if (!GetComponent<DamageReceiver>()) gameObject().AddComponent<DamageReceiver>();
     if (!view_) return;
     view_->grantOwnershipOnRequest = false;
-    requestSub_ = view_->OwnershipRequested.Subscribe([this](int32_t actor) { OnOwnershipRequested(actor); });
-    ownerSub_ = view_->OwnerChanged.Subscribe([this](int32_t a, int32_t b) { OnOwnerChanged(a, b); });
+    viewEvents_.Add(view_->OwnershipRequested, [this](int32_t actor) { OnOwnershipRequested(actor); }, &view_->lifeToken());
+    viewEvents_.Add(view_->OwnerChanged, [this](int32_t a, int32_t b) { OnOwnerChanged(a, b); }, &view_->lifeToken());
     RegisterCalls();
 }
 
@@ -143,10 +143,7 @@ void Vehicle::ForgetVanishedDriver() {
 }
 
 void Vehicle::OnDestroy() {
-    if (view_) {
-        view_->OwnershipRequested.Unsubscribe(requestSub_);
-        view_->OwnerChanged.Unsubscribe(ownerSub_);
-    }
+    viewEvents_.Clear();
     if (fire_) app().world().Destroy(fire_.get());
     // Whoever still sits here is put on foot: the seat components watch for this.
     if (!crashed) VehicleDestroyed.Invoke(this);

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/EventSubscriptions.h"
 #include "game/character/IDestroyable.h"
 #include "game/vehicles/IPlayerSittableVehicle.h"
 #include "game/vehicles/VehicleType.h"
@@ -169,8 +170,7 @@ private:
         double askedAt = 0;
     };
     std::vector<PendingSeat> pending_;
-    engine::Event<int32_t, int32_t>::Id ownerSub_ = 0;
-    engine::Event<int32_t>::Id requestSub_ = 0;
+    engine::EventSubscriptions viewEvents_;
 };
 
 }  // namespace game
