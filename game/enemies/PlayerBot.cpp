@@ -49,10 +49,7 @@ void PlayerBot::Awake() {
     });
 }
 
-void PlayerBot::OnDestroy() {
-    events_.Clear();
-    if (motor_ && firing_) motor_->StopShooting();
-}
+void PlayerBot::OnDestroy() { events_.Clear(); }  // the character goes with it: nothing to release
 
 // The match credits our own character with its kills and deaths; the driver of a computer
 // player does the same for it, and its counters go to everyone as a player's do.
