@@ -8,9 +8,9 @@ void InstallClientParts(GameClient& client) {
     InstallCharacterPart(client);
     InstallAnimPart(client);
     InstallInterfaceSounds(client);
-    InstallWeaponSounds(client);
     InstallVehiclePart(client);
     InstallWeaponsPart(client);
+    InstallWeaponSounds(client);  // after the weapons' effect templates exist
     InstallKeysPart(client);
     InstallEnemiesPart(client);
     InstallServicesPart(client);

@@ -41,7 +41,8 @@ void InstallAnimPart(GameClient& client);
 // A click sound for every pressed control.
 void InstallInterfaceSounds(GameClient& client);
 
-// The guns' shot, dry-fire, reload and bolt sounds from the sound bank.
+// The guns' shot, dry-fire, reload and bolt sounds and the explosions' and impacts' sounds
+// from the sound bank (after InstallWeaponsPart: it extends the weapons' effect templates).
 void InstallWeaponSounds(GameClient& client);
 std::string WeaponSoundPatch(const std::string& preset);  // the bank's patch for an arsenal preset
 // Weapons on every character, the aim, the reload and grenade buttons, the aim, weapon and

@@ -8,6 +8,7 @@
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Templates.h"
 #include "game/client/ClientParts.h"
 #include "game/client/GameClient.h"
 #include "game/combat/BaseWeaponScript.h"
@@ -29,6 +30,37 @@ const std::map<std::string, std::string>& Patches() {
     return patches;
 }
 
+// A pooled effect that sounds each time it is shown: an explosion, a bullet's spark.
+class SoundOnShow : public engine::Component {
+public:
+    SoundOnShow(std::string family, float volume) : family_(std::move(family)), volume_(volume) {}
+    void OnEnable() override {
+        auto* source = GetComponent<engine::AudioSource>();
+        const auto clips = engine::SoundBank::Family(family_);
+        if (!source || clips.empty()) return;
+        source->PlayOneShot(clips[size_t(app().random().Range(0, int(clips.size())))], volume_);
+    }
+
+private:
+    std::string family_;
+    float volume_;
+};
+
+// The pool's effect templates and the sound each makes.
+struct EffectSound {
+    const char* effect;
+    const char* family;
+    float volume;
+    float maxDistance;
+};
+constexpr EffectSound kEffectSounds[] = {
+    {"Effects/GrenadeExplosion", "explosion", 1.0f, 200},
+    {"Effects/MissileExplosion", "explosion", 1.0f, 200},
+    {"Effects/CarExplosion", "explosion", 1.0f, 250},
+    {"Effects/MolotovFire", "explosion_small", 0.7f, 120},
+    {"Effects/BulletSparks", "bullet_impact", 0.5f, 30},
+};
+
 }  // namespace
 
 std::string WeaponSoundPatch(const std::string& preset) {
@@ -38,6 +70,14 @@ std::string WeaponSoundPatch(const std::string& preset) {
 
 void InstallWeaponSounds(GameClient& client) {
     engine::App& app = client.app();
+    for (const EffectSound& e : kEffectSounds)
+        app.templates().Extend(e.effect, [e](engine::GameObject& root) {
+            auto* source = root.AddComponent<engine::AudioSource>();
+            source->category = engine::AudioCategory::Weapons;
+            source->minDistance = 6;
+            source->maxDistance = e.maxDistance;
+            root.AddComponent<SoundOnShow>(e.family, e.volume);
+        });
     BaseWeaponScript::SoundPlayed.in(app).Subscribe([&app](const BaseWeaponScript* gun, const SoundRecipe* recipe) {
         if (!gun || !recipe || gun->isDestroyed()) return;
         const auto family = engine::SoundBank::Family(WeaponSoundPatch(recipe->preset));

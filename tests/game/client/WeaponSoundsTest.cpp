@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/App.h"
+#include "engine/core/Templates.h"
 #include "game/client/ClientParts.h"
 #include "game/combat/Arsenal.h"
 #include "game/combat/BaseWeaponScript.h"
@@ -46,6 +47,27 @@ TEST(WeaponSounds, AShotSoundsFromTheGunOnEveryClient) {
         return false;
     };
     EXPECT_TRUE(h.StepUntil([&] { return heard(0) && heard(1); }, 120));
+}
+
+}  // namespace
+
+namespace {
+
+// An explosion effect sounds each time the pool shows it.
+TEST(WeaponSounds, ExplosionEffectsSound) {
+    MatchHarness h;
+    ASSERT_TRUE(Gather(h, 1, GameMode::TeamFight));
+    h.As(0, [&] {
+        engine::GameObject* fx = h.client(0).app().templates().Instantiate("Effects/GrenadeExplosion", {0, 1, 0});
+        ASSERT_NE(fx, nullptr);
+        auto* source = fx->GetComponent<engine::AudioSource>();
+        ASSERT_NE(source, nullptr);
+        ASSERT_EQ(source->voices().size(), 1u);
+        EXPECT_EQ(source->voices()[0].clip->name.rfind("explosion.", 0), 0u);
+        fx->SetActive(false);
+        fx->SetActive(true);  // shown again from the pool
+        EXPECT_EQ(source->voices().size(), 1u);
+    });
 }
 
 }  // namespace
