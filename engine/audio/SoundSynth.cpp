@@ -289,6 +289,12 @@ std::string SoundBank::LoadError() {
     return LoadedBank().error;
 }
 
+std::shared_ptr<const AudioClip> SoundBank::AnyOf(const std::vector<std::shared_ptr<const AudioClip>>& family) {
+    if (family.empty()) return nullptr;
+    thread_local std::minstd_rand pick(20261224u);
+    return family[std::uniform_int_distribution<size_t>(0, family.size() - 1)(pick)];
+}
+
 void SoundBank::Clear() {
     std::lock_guard lock(BankMutex());
     TheBank() = Bank{};

@@ -57,6 +57,9 @@ class SoundBank {
 public:
     static std::shared_ptr<const AudioClip> Find(std::string_view name);
     static std::vector<std::shared_ptr<const AudioClip>> Family(std::string_view patchName);
+    // One of a family's variants at random, from a generator of the sound's own: which
+    // footstep sounds never moves the game's random numbers (zombies, spawns, loot).
+    static std::shared_ptr<const AudioClip> AnyOf(const std::vector<std::shared_ptr<const AudioClip>>& family);
     static std::vector<std::string> Names();  // every clip, sorted
     // A broken or missing patch file is one error line; every sound then is a short silence.
     static std::string LoadError();

@@ -47,7 +47,7 @@ void CharacterAudioController::Once(const Clip& clip) {
 
 void CharacterAudioController::PlayDeathSound() {
     if (deathSounds.empty()) return;
-    Once(deathSounds[size_t(app().random().Range(0, int(deathSounds.size())))]);
+    Once(engine::SoundBank::AnyOf(deathSounds));
 }
 
 void CharacterAudioController::PlayDeathSound(int index) {
@@ -86,7 +86,7 @@ void CharacterAudioController::OnFootStep() {
     CharacterMotor* motor = motor_.get();
     if (!motor || !motor->IsAlive() || motor->isInCar() || footstepSounds.empty()) return;
     if (motor->isMine() && !motor->IsGrounded()) return;
-    Once(footstepSounds[size_t(app().random().Range(0, int(footstepSounds.size())))]);
+    Once(engine::SoundBank::AnyOf(footstepSounds));
 }
 
 void CharacterAudioController::OnPickup(const std::string& tag) {

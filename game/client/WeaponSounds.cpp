@@ -38,7 +38,7 @@ public:
         auto* source = GetComponent<engine::AudioSource>();
         const auto clips = engine::SoundBank::Family(family_);
         if (!source || clips.empty()) return;
-        source->PlayOneShot(clips[size_t(app().random().Range(0, int(clips.size())))], volume_);
+        source->PlayOneShot(engine::SoundBank::AnyOf(clips), volume_);
     }
 
 private:
@@ -78,7 +78,7 @@ void InstallWeaponSounds(GameClient& client) {
             source->maxDistance = e.maxDistance;
             root.AddComponent<SoundOnShow>(e.family, e.volume);
         });
-    BaseWeaponScript::SoundPlayed.in(app).Subscribe([&app](const BaseWeaponScript* gun, const SoundRecipe* recipe) {
+    BaseWeaponScript::SoundPlayed.in(app).Subscribe([](const BaseWeaponScript* gun, const SoundRecipe* recipe) {
         if (!gun || !recipe || gun->isDestroyed()) return;
         const auto family = engine::SoundBank::Family(WeaponSoundPatch(recipe->preset));
         if (family.empty()) return;
@@ -90,7 +90,7 @@ void InstallWeaponSounds(GameClient& client) {
             source->minDistance = 4;
             source->maxDistance = 120;
         }
-        source->PlayOneShot(family[size_t(app.random().Range(0, int(family.size())))], recipe->volume, recipe->pitch);
+        source->PlayOneShot(engine::SoundBank::AnyOf(family), recipe->volume, recipe->pitch);
     });
 }
 
