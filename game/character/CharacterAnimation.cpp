@@ -63,7 +63,7 @@ void CharacterAnimation::Update() {
     engine::Animator* a = animator.get();
     if (!motor || !a) return;
     // A character that was dead before we saw it (a late joiner's snapshot) lies down.
-    if (!motor->IsAlive() && a->CurrentStateName(2) != "Death") OnDie(motor->health().deathAnimIndex);
+    if (!motor->IsAlive() && !lyingDead_) OnDie(motor->health().deathAnimIndex);
     const float target = float(motor->GetRunAnimIndex());
     const float k = std::min(1.0f, kBlendRate * float(app().time().deltaTime));
     Speed_f += (target - Speed_f) * k;
@@ -96,6 +96,7 @@ bool CharacterAnimation::IsInAttackMode() const {
 
 void CharacterAnimation::OnDie(uint8_t deathAnimIndex) {
     engine::Animator* a = animator.get();
+    lyingDead_ = true;
     if (!a) return;
     a->SetBool(kIsAttack, false);
     a->Play("Death.Death");
@@ -112,6 +113,7 @@ void CharacterAnimation::OnDie(uint8_t deathAnimIndex) {
 
 void CharacterAnimation::OnRespawn() {
     engine::Animator* a = animator.get();
+    lyingDead_ = false;
     if (engine::GameObject* m = model()) {
         glm::vec3 p = m->transform().localPosition();
         p.y = offsetY;

@@ -76,6 +76,7 @@ public:
 private:
     bool IsOwn() const;
     engine::EventSubscriptions events_;
+    bool lyingDead_ = false;  // the death pose is on
     void SetSpineRotators(bool on);
     void SetBoneRotators(bool on);
 };
