@@ -58,7 +58,7 @@ void AddMatchInput(engine::App& app) {
     engine::Panel& hud = input->GetComponent<engine::UIView>()->panel();
     const std::pair<const char*, const char*> captions[] = {{"fire", "fire"},         {"jump", "jump"},
                                                             {"reload", "reload"},     {"medicine", "medicine"},
-                                                            {"interact", "interact"}, {"respawn", "continue"}};
+                                                            {"interact", "interact"}};
     for (const auto& [id, key] : captions)
         if (auto* button = hud.Find<engine::Button>(id)) MenuWidgets::Localize(*input, button->label(), key);
     if (auto* caption = hud.Find<engine::Label>("autoshoot_caption")) MenuWidgets::Localize(*input, *caption, "autoshoot");

@@ -11,6 +11,7 @@ void InstallClientParts(GameClient& client) {
     InstallVehiclePart(client);
     InstallWeaponsPart(client);
     InstallWeaponSounds(client);  // after the weapons' effect templates exist
+    InstallHudPart(client);
     InstallKeysPart(client);
     InstallEnemiesPart(client);
     InstallServicesPart(client);

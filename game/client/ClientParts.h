@@ -53,8 +53,12 @@ void InstallWeaponsPart(GameClient& client);
 // leave, drive, boost and horn, and the vehicles' report keys.
 void InstallVehiclePart(GameClient& client);
 
-// Esc in a match goes back to the menu.
+// The desktop's keys in a match: Esc the pause window, Tab the player list, the pointer lock.
 void InstallKeysPart(GameClient& client);
+
+// The in-game window (HUD, killer window, pause, player list, results tables) in every map
+// scene; the report's "hud" and "results".
+void InstallHudPart(GameClient& client);
 
 // Navigation, the zombie templates and waves, the computer players (--bots), their report keys.
 void InstallEnemiesPart(GameClient& client);

@@ -41,7 +41,6 @@
 #include "game/ui/MenuScene.h"
 #include "game/ui/TeamSelectionPanel.h"
 #include "game/character/Characters.h"
-#include "game/ui/LeaveMatchWindow.h"
 #include "game/util/FPSLogger.h"
 #include "game/util/GameSettings.h"
 #include "game/util/PlayerOptions.h"
@@ -142,9 +141,6 @@ void GameClient::RegisterScenes() {
         engine::GameObject* controller = app.world().Create("GameController");
         controller->AddComponent<net::NetworkView>(GameController::kSceneViewId);
         controller->AddComponent<GameController>();
-        engine::GameObject* leave = app.world().Create("LeaveMatchWindow");
-        leave->AddComponent<engine::UIView>("LeaveMatchWindow");
-        leave->AddComponent<LeaveMatchWindow>();
         engine::GameObject* panel = app.world().Create("TeamSelectionPanel");
         panel->AddComponent<engine::UIView>("TeamSelectionPanel");
         panel->AddComponent<TeamSelectionPanel>();

@@ -1,20 +1,24 @@
-// The desktop client's keys and pointer that belong to no screen yet: the leave key (Esc) in
-// a match asks before leaving it (until the in-game pause window exists), and the window holds the pointer for mouse look
-// while our character is alive in a match (free again for the team panel, the killer window
-// and the menus). The headless client never locks: its look comes from the script.
+// The desktop client's keys and pointer that belong to no screen: in a match the leave key
+// (Esc) opens and closes the pause window (its menu button leaves), Tab the player list, and
+// the window holds the pointer for mouse look while our character is alive in play (free
+// again for the team panel, the killer window, the pause window, the player list, the
+// results and the menus). The headless client never locks: its look comes from the script.
 #include "engine/core/App.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "game/client/ClientParts.h"
 #include "game/client/GameClient.h"
 #include "game/character/CharacterMotor.h"
+#include "game/character/Characters.h"
+#include "game/hud/GameWindow.h"
+#include "game/hud/MyKillerWindow.h"
+#include "game/hud/PauseWindow.h"
+#include "game/hud/PlayersListWidget.h"
 #include "game/input/InputHudPanel.h"
 #include "game/input/KeyBindings.h"
 #include "game/match/GameController.h"
 #include "game/ui/ChatBox.h"
-#include "game/ui/LeaveMatchWindow.h"
 #include "game/util/PlayerOptions.h"
-#include "game/character/Characters.h"
 
 namespace game {
 
@@ -27,14 +31,17 @@ void InstallKeysPart(GameClient& client) {
         GameController* gc = GameController::instance.get();
         // The desktop's mouse and keys do what the touch buttons do: they wait for a touch.
         *InputHudPanel::hideUntilTouch = window && !PlayerOptions::TouchControls();
-        LeaveMatchWindow* leave = LeaveMatchWindow::instance.get();
-        // The leave key asks first: a small window, Yes to leave, No or the key again to stay.
+        GameWindow* gw = GameWindow::instance.get();
+        PauseWindow* pause = gw ? gw->pause() : nullptr;
+        PlayersListWidget* list = gw ? gw->playersList() : nullptr;
+        // Keys typed into the chat are the chat's.
         const ChatBox* chat = ChatBox::instance.get();
         const bool chatTookKey = chat && (chat->typing() || chat->closedThisFrame());
-        if (gc && leave && !chatTookKey && input.GetKeyDown(KeyBindings::Key(KeyBindings::Action::Leave))) leave->Toggle();
-        const bool asking = leave && leave->shown();
+        if (gc && pause && !chatTookKey && input.GetKeyDown(KeyBindings::Key(KeyBindings::Action::Leave))) pause->Toggle();
+        if (gc && list && !chatTookKey && gw->mainUIShown() && input.GetKeyDown(engine::KeyCode::Tab)) list->Toggle();
+        const bool overlay = (pause && pause->shown()) || (list && list->shown()) || (gw && !gw->mainUIShown());
         if (window)
-            input.SetPointerLocked(!asking && gc && OurCharacter(gc) && OurCharacter(gc)->health().playerInfo.IsAlive());
+            input.SetPointerLocked(!overlay && gc && OurCharacter(gc) && OurCharacter(gc)->health().playerInfo.IsAlive());
     });
 }
 

@@ -27,7 +27,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/UIView.h"
-#include "game/ui/LeaveMatchWindow.h"
 #include "game/ui/MenuWidgets.h"
 #include "game/match/GameController.h"
 
@@ -208,9 +207,6 @@ void InstallWeaponsPart(GameClient& client) {
         for (const char* id : {"grenade", "smoke_grenade", "molotov", "scope"})
             if (auto* button = panel.Find<engine::Button>(id)) MenuWidgets::Localize(*hud, button->label(), id);
         if (auto* button = panel.Find<engine::Button>("camera")) MenuWidgets::Localize(*hud, button->label(), "camera_view");
-        // The leave prompt is a window over the match: it stays on top of the weapons' HUD.
-        if (LeaveMatchWindow* leave = LeaveMatchWindow::instance.get())
-            if (auto* view = leave->GetComponent<engine::UIView>()) view->panel().SetAsLastSibling();
     });
     // The scope: the zoom of the camera in use.
     WeaponHudPanel::ScopePressed->Subscribe([app] {

@@ -73,14 +73,6 @@ void InputHudPanel::Awake() {
     autoshootTip_ = tip;
     for (engine::UIElement* e : std::initializer_list<engine::UIElement*>{base, fire, jump, reload, medicine, autoshoot})
         touchOnly_.emplace_back(e);
-    auto* respawn = hud.Add<engine::Button>("respawn", "Continue");
-    respawn->layout = engine::UILayout::At({0.5f, 0.5f}, {0, 120}, {300, 80});
-    respawn->SetVisible(false);
-    respawn->onClick += [match = match_] {
-        GameController* gc = match->controller();
-        if (gc && OurCharacter(gc) && !OurCharacter(gc)->IsAlive()) OurCharacter(gc)->health().Respawn();
-    };
-    respawn_ = respawn;
 
     if (stick) {
         stick->joystickSensitiveArea = stickArea;
@@ -121,14 +113,6 @@ void InputHudPanel::Update() {
         const glm::vec2 at = engine::UIRoot::Get().ToCanvas(input.mousePosition());
         tip->SetVisible(toggle && toggle->IsVisibleInHierarchy() && !input.pointerLocked() && toggle->rect().Contains(at));
     }
-    engine::Button* respawn = respawn_.get();
-    if (!respawn) return;
-    const bool battleRoyale = IsBattleRoyale(match_->mode());
-    const bool dead = self && !self->IsAlive() && !battleRoyale;
-    if (dead && diedAt_ < 0) diedAt_ = app().time().time;
-    if (!dead) diedAt_ = -1;
-    respawn->SetVisible(dead);
-    respawn->interactable = dead && app().time().time - diedAt_ >= kRespawnDelaySeconds;
 }
 
 }  // namespace game

@@ -18,9 +18,8 @@ class MatchContext;
 // the whole screen, the stick's area on the left, and the buttons "fire", "jump",
 // "reload", "medicine", "interact" and the "autoshoot" switch, bound to the
 // GameInputController and JoystickController on the same object. Shown only while the
-// local character exists, so it never lies over the team panel. Until the killer window
-// exists it also carries that window's "respawn" button: shown while the local character
-// is dead, usable 3 seconds after the death, never in battle royale.
+// local character exists, so it never lies over the team panel. It is the on-foot panel of
+// the in-game window, which shows and hides it with the main HUD.
 //
 // On the desktop the mouse and keys do all of it: with `hideUntilTouch` set (the windowed
 // client, unless the player asked for the touch buttons) the buttons and the stick stay
@@ -28,7 +27,6 @@ class MatchContext;
 // the mouse is over it, a tip saying what it does.
 class InputHudPanel : public engine::Component {
 public:
-    static constexpr double kRespawnDelaySeconds = 3;
     static inline engine::AppLocal<bool> hideUntilTouch;
 
     void Awake() override;
@@ -37,11 +35,9 @@ public:
 private:
     const MatchContext* match_ = nullptr;  // this App's, taken in Awake
     engine::Ref<engine::Panel> hud_;
-    engine::Ref<engine::Button> respawn_;
     std::vector<engine::Ref<engine::UIElement>> touchOnly_;  // hidden on the desktop until a touch
     engine::Ref<engine::UIElement> autoshoot_, autoshootTip_;
     bool touched_ = false;
-    double diedAt_ = -1;
 };
 
 }  // namespace game

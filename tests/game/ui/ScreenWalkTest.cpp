@@ -153,8 +153,8 @@ TEST_P(ScreenWalk, EveryScreenIsTranslatedAndLaidOutClean) {
     h.Step();
     h.As(i, [&] { engine::Input::Get().SetKey(engine::KeyCode::Escape, false); });
     h.Step(2);
-    ASSERT_TRUE(Shown(i, "leave_match_window"));
-    Check(i, "match, leave window");
+    ASSERT_TRUE(Shown(i, "pause_window"));
+    Check(i, "match, pause window");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenWalk, testing::Values("en", "ru"),

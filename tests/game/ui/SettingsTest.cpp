@@ -12,7 +12,6 @@
 #include "engine/ui/Toggle.h"
 #include "game/character/CharacterMotor.h"
 #include "game/input/KeyBindings.h"
-#include "game/ui/LeaveMatchWindow.h"
 #include "game/ui/SettingsScreen.h"
 #include "game/util/GameSettings.h"
 #include "game/util/PlayerOptions.h"
@@ -81,22 +80,22 @@ TEST_F(InAMatch, AReboundJumpKeyJumpsAndTheOldOneNoLonger) {
     EXPECT_GT(glm::distance(before, me->transform().position()), 1) << "I moves forward now";
 }
 
-TEST_F(InAMatch, TheLeaveKeyAsksFirst) {
+TEST_F(InAMatch, TheLeaveKeyPausesAndOnlyTheMenuButtonLeaves) {
     Press(KeyCode::Escape);
     h.Step(2);
-    EXPECT_TRUE(Shown(0, "leave_match_window"));
+    EXPECT_TRUE(Shown(0, "pause_window"));
     EXPECT_TRUE(InRoom(0)) << "one key press never drops the player out";
     Press(KeyCode::Escape);
     h.Step();
-    EXPECT_FALSE(Shown(0, "leave_match_window")) << "the key again: stay";
+    EXPECT_FALSE(Shown(0, "pause_window")) << "the key again: back to play";
     Press(KeyCode::Escape);
     h.Step();
-    ASSERT_TRUE(Tap(0, "leave_match_no"));
-    EXPECT_FALSE(Shown(0, "leave_match_window"));
+    ASSERT_TRUE(Tap(0, "pause_resume"));
+    EXPECT_FALSE(Shown(0, "pause_window"));
     EXPECT_TRUE(InRoom(0));
     Press(KeyCode::Escape);
     h.Step();
-    ASSERT_TRUE(Tap(0, "leave_match_yes"));
+    ASSERT_TRUE(Tap(0, "pause_menu"));
     ASSERT_TRUE(h.StepUntil([&] { return !InRoom(0) && Shown(0, "quick_TeamFight"); }));
 }
 

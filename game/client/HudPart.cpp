@@ -1,0 +1,119 @@
+// The in-game window in every map scene: the HUD, the killer window, the pause window, the
+// player list and the results tables; its keys (Tab for the list) and the report's "hud"
+// and "results".
+#include <nlohmann/json.hpp>
+
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/ui/UIView.h"
+#include "game/character/CharacterHealth.h"
+#include "game/character/CharacterMotor.h"
+#include "game/character/Characters.h"
+#include "game/client/ClientParts.h"
+#include "game/client/GameClient.h"
+#include "game/combat/BaseWeaponScript.h"
+#include "game/combat/PlayerWeaponManager.h"
+#include "game/hud/FinalTable.h"
+#include "game/hud/FragsWidget.h"
+#include "game/hud/GameWindow.h"
+#include "game/hud/HUDManager.h"
+#include "game/hud/MyKillerWindow.h"
+#include "game/hud/PlayersListWidget.h"
+#include "game/hud/ResultsTable.h"
+#include "game/match/GameController.h"
+#include "game/util/GameMessageLogger.h"
+
+namespace game {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+// The HUDs made by the other parts of the client join the window's main HUD.
+void AdoptHuds(engine::App& app, GameWindow& window, std::vector<std::string>& adopted) {
+    for (const char* name : {"GameInput", "WeaponHud"}) {
+        if (std::find(adopted.begin(), adopted.end(), name) != adopted.end()) continue;
+        engine::GameObject* o = app.world().Find(name);
+        engine::UIView* view = o ? o->GetComponent<engine::UIView>() : nullptr;
+        if (!view) continue;
+        window.AdoptMainUIView(*view);
+        adopted.push_back(name);
+    }
+}
+
+void AddHudReport(GameClient& client) {
+    client.AddReportSection([](ordered_json& r) {
+        GameWindow* gw = GameWindow::instance.get();
+        GameController* gc = GameController::instance.get();
+        if (!gw || !gc) return;
+        ordered_json h;
+        CharacterMotor* self = OurCharacter(gc);
+        if (self) {
+            h["hp"] = self->health().playerInfo.hp;
+            h["armor"] = self->health().playerInfo.armor;
+            if (auto* w = self->GetComponent<PlayerWeaponManager>()) {
+                if (BaseWeaponScript* gun = w->currentWeapon()) h["ammo"] = gun->ammo;
+                h["grenades"] = ordered_json::array({w->grenadesCount, w->smokeGrenadesCount, w->molotovGrenadesCount});
+                h["meds"] = w->medsCount;
+            }
+        }
+        h["mainUI"] = gw->mainUIShown();
+        h["crosshair"] = gw->crosshairShown();
+        if (FragsWidget* f = gw->frags()) {
+            h["clock"] = f->clockText();
+            h["count"] = f->countText();
+        }
+        ordered_json plates = ordered_json::array();
+        if (HUDManager* m = gw->hudManager())
+            for (const std::string& name : m->shownNames()) plates.push_back(name);
+        h["plates"] = plates;
+        h["message"] = GameMessageLogger::CurrentLine();
+        if (MyKillerWindow* k = gw->killerWindow(); k && k->shown())
+            h["killerWindow"] = {{"killer", k->killerName()}, {"countdown", k->countdown()}, {"canContinue", k->canContinue()}};
+        if (PlayersListWidget* p = gw->playersList(); p && p->shown()) {
+            ordered_json list = ordered_json::array();
+            for (const auto& row : p->rows()) list.push_back({{"name", row.name}, {"score", row.score}, {"mine", row.mine}});
+            h["playersList"] = list;
+        }
+        r["hud"] = h;
+
+        const ResultsTable* table = gw->shownTable();
+        if (!table) return;
+        const ShownResults& s = table->results();
+        ordered_json res;
+        res["type"] = ToString(s.type);
+        if (s.type == GameMode::PvP) res["winner"] = s.rows.empty() ? "" : s.rows.front().name;
+        else res["winner"] = ToString(s.winner);
+        res["teamScores"] = ordered_json::array({s.teamScores.TeamAScore, s.teamScores.TeamBScore});
+        ordered_json rows = ordered_json::array();
+        for (const ResultRow& row : s.rows)
+            rows.push_back({{"name", row.name}, {"team", ToString(row.team)}, {"frags", row.frags}, {"assists", row.assists},
+                            {"deaths", row.deaths}, {"score", row.score}, {"mine", row.mine}});
+        res["rows"] = rows;
+        res["reward"] = {{"coins", s.reward.coins}, {"exp", s.reward.exp}};
+        r["results"] = res;
+    });
+}
+
+}  // namespace
+
+void InstallHudPart(GameClient& client) {
+    engine::App* app = &client.app();
+    auto adopted = std::make_shared<std::vector<std::string>>();
+    client.app().scenes().SceneLoaded.Subscribe([app, adopted](const std::string& scene) {
+        adopted->clear();
+        if (scene == "MainMenu") return;
+        engine::GameObject* o = app->world().Create("GameWindow");
+        o->AddComponent<engine::UIView>("GameWindow");
+        o->AddComponent<GameWindow>();
+    });
+    client.AddFrameHook([app, adopted] {
+        engine::App::Scope scope(*app);
+        if (GameWindow* gw = GameWindow::instance.get()) AdoptHuds(*app, *gw, *adopted);
+    });
+    AddHudReport(client);
+}
+
+}  // namespace game
