@@ -19,21 +19,21 @@ using engine::UILayout;
 void CaptureFlagFinalTable::Build(engine::Panel& w) {
     win_ = AddCaption(w, "capture_flag_won", "hud_victory", "Your team won", UILayout::At({0.5f, 0}, {0, 40}, {600, 56}), 40);
     defeat_ = AddCaption(w, "capture_flag_defeat", "hud_defeat", "Your team lost", UILayout::At({0.5f, 0}, {0, 40}, {600, 56}), 40);
-    AddCaption(w, "capture_flag_team_a", "hud_team_a", "Team A", UILayout::At({0, 0}, {30, 84}, {300, 40}), 28)
+    AddCaption(w, "capture_flag_team_a", "hud_team_a", "Team A", UILayout::At({0, 0}, {30, 110}, {300, 40}), 28)
         ->alignment = engine::TextAlignment::MiddleLeft;
-    AddCaption(w, "capture_flag_team_b", "hud_team_b", "Team B", UILayout::At({0, 0}, {530, 84}, {300, 40}), 28)
+    AddCaption(w, "capture_flag_team_b", "hud_team_b", "Team B", UILayout::At({0, 0}, {530, 110}, {300, 40}), 28)
         ->alignment = engine::TextAlignment::MiddleLeft;
-    auto* a = MenuWidgets::AddLabel(w, "capture_flag_a_score", "0", UILayout::At({0, 0}, {390, 84}, {120, 40}), 32);
+    auto* a = MenuWidgets::AddLabel(w, "capture_flag_a_score", "0", UILayout::At({0, 0}, {390, 110}, {120, 40}), 32);
     a->verbatim = true;
     a->alignment = engine::TextAlignment::MiddleRight;
     scoreA_ = a;
-    auto* b = MenuWidgets::AddLabel(w, "capture_flag_b_score", "0", UILayout::At({0, 0}, {890, 84}, {120, 40}), 32);
+    auto* b = MenuWidgets::AddLabel(w, "capture_flag_b_score", "0", UILayout::At({0, 0}, {890, 110}, {120, 40}), 32);
     b->verbatim = true;
     b->alignment = engine::TextAlignment::MiddleRight;
     scoreB_ = b;
     const std::vector<Header> headers = {{"player_name", "Player", 0.0f, 0.46f}, {"score", "Score", 0.85f, 1.0f}};
-    teamA_ = AddList(w, "capture_flag_a_rows", UILayout::At({0, 0}, {30, 164}, {480, 290}), headers);
-    teamB_ = AddList(w, "capture_flag_b_rows", UILayout::At({0, 0}, {530, 164}, {480, 290}), headers);
+    teamA_ = AddList(w, "capture_flag_a_rows", UILayout::At({0, 0}, {30, 194}, {480, 246}), headers);
+    teamB_ = AddList(w, "capture_flag_b_rows", UILayout::At({0, 0}, {530, 194}, {480, 246}), headers);
 }
 
 void CaptureFlagFinalTable::ShowTable() {

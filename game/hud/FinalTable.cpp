@@ -34,7 +34,7 @@ engine::Label* Cell(engine::Panel& row, const char* id, std::string text, float 
 
 void FinalTable::Build(engine::Panel& w) {
     won_ = AddCaption(w, "final_table_title", "hud_results", "Results", UILayout::At({0.5f, 0}, {0, 40}, {600, 56}), 40);
-    scrollContent_ = AddList(w, "final_table_rows", UILayout::At({0, 0}, {40, 140}, {680, 330}),
+    scrollContent_ = AddList(w, "final_table_rows", UILayout::At({0, 0}, {40, 140}, {680, 300}),
                              {{"hud_place", "#", 0.0f, 0.12f},
                               {"player_name", "Player", 0.12f, 0.6f},
                               {"frags", "Kills", 0.6f, 0.8f},

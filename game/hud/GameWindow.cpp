@@ -8,6 +8,10 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UIView.h"
+#include "game/character/CharacterMotor.h"
+#include "game/character/Characters.h"
+#include "game/combat/BaseWeaponScript.h"
+#include "game/combat/PlayerWeaponManager.h"
 #include "game/hud/CaptureFlagFinalTable.h"
 #include "game/hud/DamageFXWidget.h"
 #include "game/hud/HUDManager.h"
@@ -81,8 +85,10 @@ void GameWindow::Awake() {
     text->verbatim = true;  // the lines come translated
     messageText_ = text;
     auto* meds = main.Add<engine::Label>("meds_count", "");
-    meds->layout = UILayout::At({1, 1}, {-300, -22}, {60, 30});
-    meds->fontSize = 22;
+    // The medicine kits beside the bars, in the medicine's green.
+    meds->layout = UILayout::At({0.5f, 1}, {205, -20}, {70, 40});
+    meds->fontSize = 26;
+    meds->color = {0.45f, 0.9f, 0.45f, 1};
     meds->verbatim = true;
     meds->SetVisible(false);
     medsCount_ = meds;
@@ -127,6 +133,13 @@ void GameWindow::AdoptMainUIView(engine::UIView& view) {
 }
 
 void GameWindow::Update() {
+    // The counters follow our character's weapons.
+    if (CharacterMotor* self = OurCharacter(match_->controller()))
+        if (auto* w = self->GetComponent<PlayerWeaponManager>()) {
+            if (BaseWeaponScript* gun = w->currentWeapon()) SetAmmo(gun->ammo);
+            SetGrenades(w->grenadesCount, w->smokeGrenadesCount, w->molotovGrenadesCount);
+            if (w->medsCount != meds_) SetMeds(w->medsCount);
+        }
     const std::string line = GameMessageLogger::CurrentLine();
     if (auto* l = messageText_.get()) l->text = line;
     if (auto* p = messageLine_.get()) p->SetVisible(!line.empty());
@@ -221,7 +234,7 @@ void GameWindow::SetGrenades(int frag, int smoke, int molotov) { grenades_ = {fr
 void GameWindow::SetMeds(int n) {
     meds_ = n;
     if (auto* l = medsCount_.get()) {
-        l->text = std::to_string(n);
+        l->text = "+" + std::to_string(n);
         l->SetVisible(n > 0);
     }
 }

@@ -113,7 +113,7 @@ private:
     bool mainUIShown_ = true;
     bool crosshair_ = true;
     glm::vec4 aimColorHighlight{1, 0.3f, 0.25f, 1}, aimColorDeHighlight{1, 1, 1, 1};
-    int ammo_ = 0, meds_ = 0;
+    int ammo_ = 0, meds_ = -1;  // -1: not shown yet
     std::array<int, 3> grenades_{};
     int periodEnds_ = 0;
     PauseWindow* pause_ = nullptr;

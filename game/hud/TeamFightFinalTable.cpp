@@ -28,20 +28,20 @@ void TeamFightFinalTable::Build(engine::Panel& w) {
     win_ = AddCaption(w, "team_fight_won", "hud_victory", "Your team won", UILayout::At({0.5f, 0}, {0, 40}, {600, 56}), 40);
     defeat_ = AddCaption(w, "team_fight_defeat", "hud_defeat", "Your team lost", UILayout::At({0.5f, 0}, {0, 40}, {600, 56}), 40);
     draw_ = AddCaption(w, "team_fight_draw", "it_is_a_draw", "It's a draw", UILayout::At({0.5f, 0}, {0, 40}, {600, 56}), 40);
-    AddCaption(w, "team_fight_team_a", "hud_team_a", "Team A", UILayout::At({0, 0}, {30, 84}, {300, 40}), 28)
+    AddCaption(w, "team_fight_team_a", "hud_team_a", "Team A", UILayout::At({0, 0}, {30, 110}, {300, 40}), 28)
         ->alignment = engine::TextAlignment::MiddleLeft;
-    AddCaption(w, "team_fight_team_b", "hud_team_b", "Team B", UILayout::At({0, 0}, {530, 84}, {300, 40}), 28)
+    AddCaption(w, "team_fight_team_b", "hud_team_b", "Team B", UILayout::At({0, 0}, {530, 110}, {300, 40}), 28)
         ->alignment = engine::TextAlignment::MiddleLeft;
-    auto* a = MenuWidgets::AddLabel(w, "team_a_score", "0", UILayout::At({0, 0}, {390, 84}, {120, 40}), 32);
+    auto* a = MenuWidgets::AddLabel(w, "team_a_score", "0", UILayout::At({0, 0}, {390, 110}, {120, 40}), 32);
     a->verbatim = true;
     a->alignment = engine::TextAlignment::MiddleRight;
     scoreA_ = a;
-    auto* b = MenuWidgets::AddLabel(w, "team_b_score", "0", UILayout::At({0, 0}, {890, 84}, {120, 40}), 32);
+    auto* b = MenuWidgets::AddLabel(w, "team_b_score", "0", UILayout::At({0, 0}, {890, 110}, {120, 40}), 32);
     b->verbatim = true;
     b->alignment = engine::TextAlignment::MiddleRight;
     scoreB_ = b;
-    teamA_ = AddList(w, "team_a_rows", UILayout::At({0, 0}, {30, 164}, {480, 290}), kTeamHeaders);
-    teamB_ = AddList(w, "team_b_rows", UILayout::At({0, 0}, {530, 164}, {480, 290}), kTeamHeaders);
+    teamA_ = AddList(w, "team_a_rows", UILayout::At({0, 0}, {30, 194}, {480, 246}), kTeamHeaders);
+    teamB_ = AddList(w, "team_b_rows", UILayout::At({0, 0}, {530, 194}, {480, 246}), kTeamHeaders);
 }
 
 void TeamFightFinalTable::ShowTable() {

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "game/match/GameController.h"
 #include "game/ui/MainMenuScreen.h"
 #include "engine/ui/LayoutCheck.h"
 #include "game/ui/AvailableRoomRowItem.h"
@@ -155,6 +156,19 @@ TEST_P(ScreenWalk, EveryScreenIsTranslatedAndLaidOutClean) {
     h.Step(2);
     ASSERT_TRUE(Shown(i, "pause_window"));
     Check(i, "match, pause window");
+    ASSERT_TRUE(Tap(i, "pause_resume"));
+    h.As(i, [&] { engine::Input::Get().SetKey(engine::KeyCode::Tab, true); });
+    h.Step();
+    h.As(i, [&] { engine::Input::Get().SetKey(engine::KeyCode::Tab, false); });
+    h.Step();
+    ASSERT_TRUE(Shown(i, "players_list"));
+    Check(i, "match, player list");
+    ASSERT_TRUE(Tap(i, "players_list_close"));
+    // The period ends: the team fight results.
+    h.As(i, [&] { GameController::instance.get()->MatchTimeEnded(); });
+    h.Run(1.5);
+    ASSERT_TRUE(Shown(i, "team_fight_table"));
+    Check(i, "match, results");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenWalk, testing::Values("en", "ru"),
