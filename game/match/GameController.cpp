@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "game/match/ArenaScript.h"
+#include "game/match/MatchContext.h"
 #include "game/match/MatchHooks.h"
 #include "game/util/UnsetHook.h"
 #include "game/match/MultiplayerController.h"
@@ -38,6 +39,7 @@ void CloseRoom() {
 }  // namespace
 
 void GameController::Awake() {
+    match_ = &MatchContext::Of(app());
     instance.Set(this);
     gameStartTime = -1;
     view_ = GetComponent<net::NetworkView>();
@@ -120,7 +122,7 @@ engine::Routine GameController::StartMatchRoutine() {
 
 // Until the team panel exists: free-for-all types join no team, the others the smaller team.
 void GameController::JoinTeamWithoutPanel() {
-    MultiplayerController* mc = MultiplayerController::instance.get();
+    MultiplayerController* mc = match_->session();
     GameMode mode = *CurrentGameMode;
     TeamID team = TeamID::None;
     if (mode != GameMode::PvP && mode != GameMode::BattleRoyalePvP) team = CountTeams().Smaller();
@@ -136,9 +138,9 @@ void GameController::OnCompletelyConnected() {
 
 void GameController::CreateOurPlayer() {
     if (OurPlayer) return;
-    MultiplayerController* mc = MultiplayerController::instance.get();
+    MultiplayerController* mc = match_->session();
     TeamID team = mc ? mc->playerSelectedTeamID : TeamID::None;
-    ArenaScript* arena = ArenaScript::instance.get();
+    ArenaScript* arena = match_->arena();
     engine::Transform* point = nullptr;
     if (arena) {
         const GameMode mode = *CurrentGameMode;
@@ -261,7 +263,7 @@ void GameController::StartBattleRoyaleGame() {
 }
 
 void GameController::OnStartBattleRoyale() {
-    ArenaScript* arena = ArenaScript::instance.get();
+    ArenaScript* arena = match_->arena();
     if (OurPlayer && arena) {
         engine::Transform* point = nullptr;
         if (*CurrentGameMode == GameMode::BattleRoyaleTeams) {
@@ -315,7 +317,7 @@ void GameController::OnClickPlayAgain() {
 }
 
 void GameController::GoToMainMenu() {
-    if (MultiplayerController* mc = MultiplayerController::instance.get()) mc->DisconnectFromNetwork();
+    if (MultiplayerController* mc = match_->session()) mc->DisconnectFromNetwork();
     app().scenes().LoadScene("MainMenu");
 }
 

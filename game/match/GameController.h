@@ -20,6 +20,7 @@ class NetworkView;
 }
 namespace game {
 
+class MatchContext;
 enum class CameraMode : int32_t { FPS = 0, TPS = 1 };
 
 struct TeamsScores {
@@ -106,6 +107,7 @@ private:
     void OnMasterSwitched();
 
     net::NetworkView* view_ = nullptr;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
     engine::EventSubscriptions events_;
 };
 
