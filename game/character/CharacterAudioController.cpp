@@ -75,7 +75,8 @@ void CharacterAudioController::PlayBonusSound(BonusType bonusType) {
         case BonusType::HP: Once(lootMedsSound); break;
         case BonusType::LootGun: Once(lootGunSound); break;
         case BonusType::Grenades: Once(lootGrenadesSound); break;
-        case BonusType::Other: break;
+        case BonusType::GunBullet:
+        case BonusType::Missiles: break;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "game/character/BonusType.h"
 #include "engine/core/EventSubscriptions.h"
 #include "engine/core/Ref.h"
 
@@ -16,7 +17,6 @@ namespace game {
 class CharacterMotor;
 
 // What a pickup gave, for its sound.
-enum class BonusType { Armor, HP, LootGun, Grenades, Other };
 
 // The character's own one-shot sounds, from the synthesised sound bank, on one 3D source
 // on the character. Sends nothing; plays on every client that calls it.

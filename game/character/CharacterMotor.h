@@ -97,6 +97,10 @@ public:
     void Update() override;
     void OnDestroy() override;
     void OnTriggerEnter(engine::Collider& other) override;
+    // A pickup the master handed to this character: the owner takes its effect, every client
+    // hears it.
+    void TakeGrantedPickup(engine::Collider& trigger);
+    static bool IsPickupTag(const std::string& tag);
 
     net::NetworkView* view() const { return view_; }
     int32_t viewId() const override;
@@ -137,6 +141,8 @@ private:
     engine::Routine JumpRoutine();
     engine::Routine TurnRoutine(std::function<void()> done);
     void PickUp(engine::Collider& trigger);
+    bool WantsPickup(const std::string& tag) const;
+    void ApplyPickup(const std::string& tag);  // owner
 
     net::NetworkView* view_ = nullptr;
     const MatchContext* match_ = nullptr;  // this App's, taken in Awake

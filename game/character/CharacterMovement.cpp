@@ -7,6 +7,8 @@
 #include "engine/physics/Collider.h"
 #include "game/character/CharacterHealth.h"
 #include "game/character/CharacterMotor.h"
+
+#include "game/character/IArbitratedPickup.h"
 #include "game/character/CharacterSync.h"
 #include "game/character/JetPack.h"
 #include "game/match/ArenaScript.h"
@@ -155,38 +157,55 @@ void CharacterMotor::OnTriggerEnter(engine::Collider& other) {
 }
 
 // The effects run on the owning client only; the pickup is consumed on every client that
-// sees the character touch it, so it disappears everywhere. The vehicles' sensors and the
-// flag cases are theirs to answer once they come; the sounds come with the sound.
+// sees the character touch it, so it disappears everywhere. A pickup the room hands out once
+// is asked for instead, and taken when the master says so (TakeGrantedPickup). The vehicles'
+// sensors and the flag cases are theirs to answer once they come.
 void CharacterMotor::PickUp(engine::Collider& trigger) {
     const std::string& tag = trigger.gameObject().tag();
-    const bool mine = isMine();
-    auto fire = [&] { PickupTouched.Invoke(trigger); };
-
     if (tag == "JPFuel") {
-        if (mine && myJetPack) myJetPack->AddFuel(10);
-    } else if (tag == "Armor") {
-        if (mine) {
-            const PlayerInfo& playerInfo = health_->playerInfo;
-            if (playerInfo.armor >= playerInfo.MaxArmor) return;  // full: the pickup stays
-            const uint8_t armor = uint8_t(std::min<float>(playerInfo.armor + kArmorPickup, playerInfo.MaxArmor));
-            if (view_) view_->Rpc("UpdateHP_R", net::RpcTarget::All, playerInfo.hp, armor);
-        }
-        fire();
-    } else if (tag == "LootGun") {
-        fire();
-    } else if (tag == "Meds") {
-        if (mine) ++supplies.medicine;
-        fire();
-    } else if (tag == "MissilesLoot") {
-        if (mine) supplies.missiles += 5;
-        fire();
-    } else if (tag == "GunBullets") {
-        if (mine) supplies.bullets += 30;
-        fire();
-    } else if (tag == "GrenadesLoot") {
-        if (mine) supplies.grenades += 3;
-        fire();
+        if (isMine() && myJetPack) myJetPack->AddFuel(10);
+        return;
     }
+    if (!IsPickupTag(tag)) return;
+    if (auto* arbitrated = trigger.gameObject().GetComponent<IArbitratedPickup>()) {
+        if (isMine() && WantsPickup(tag)) arbitrated->RequestTake(*this);
+        return;
+    }
+    if (isMine() && !WantsPickup(tag)) return;  // full: the pickup stays
+    if (isMine()) ApplyPickup(tag);
+    PickupTouched.Invoke(trigger);
+}
+
+bool CharacterMotor::IsPickupTag(const std::string& tag) {
+    return tag == "Armor" || tag == "LootGun" || tag == "Meds" || tag == "MissilesLoot" || tag == "GunBullets" ||
+           tag == "GrenadesLoot";
+}
+
+bool CharacterMotor::WantsPickup(const std::string& tag) const {
+    if (tag != "Armor") return true;
+    const PlayerInfo& playerInfo = health_->playerInfo;
+    return playerInfo.armor < playerInfo.MaxArmor;
+}
+
+void CharacterMotor::ApplyPickup(const std::string& tag) {
+    if (tag == "Armor") {
+        const PlayerInfo& playerInfo = health_->playerInfo;
+        const uint8_t armor = uint8_t(std::min<float>(playerInfo.armor + kArmorPickup, playerInfo.MaxArmor));
+        if (view_) view_->Rpc("UpdateHP_R", net::RpcTarget::All, playerInfo.hp, armor);
+    } else if (tag == "Meds") {
+        ++supplies.medicine;
+    } else if (tag == "MissilesLoot") {
+        supplies.missiles += 5;
+    } else if (tag == "GunBullets") {
+        supplies.bullets += 30;
+    } else if (tag == "GrenadesLoot") {
+        supplies.grenades += 3;
+    }
+}
+
+void CharacterMotor::TakeGrantedPickup(engine::Collider& trigger) {
+    if (isMine()) ApplyPickup(trigger.gameObject().tag());
+    PickupTouched.Invoke(trigger);
 }
 
 }  // namespace game
