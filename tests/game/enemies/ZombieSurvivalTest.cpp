@@ -139,8 +139,13 @@ TEST_F(ZombieSurvival, ZombiesHuntAroundTheWarehouseStrikeAndDieFromShots) {
         CharacterMotor* self = OurCharacter();
         InvZombie* z = InvZombie::all->front();
         victim = z->viewId();
-        const glm::vec3 muzzle = z->transform().position() + glm::vec3(0, 1.2f, -6);
-        auto shot = BulletFlight::TraceGunShot(*engine::PhysicsWorld::Get(), muzzle, {0, 0, 1},
+        // From the side of the player it is striking (the way between them is clear; behind
+        // it may be a wall or a barrel of the map).
+        glm::vec3 towardPlayer = self->transform().position() - z->transform().position();
+        towardPlayer.y = 0;
+        towardPlayer = glm::length(towardPlayer) > 0.1f ? glm::normalize(towardPlayer) : glm::vec3(0, 0, -1);
+        const glm::vec3 muzzle = z->transform().position() + glm::vec3(0, 1.2f, 0) + towardPlayer * 1.5f;
+        auto shot = BulletFlight::TraceGunShot(*engine::PhysicsWorld::Get(), muzzle, -towardPlayer,
                                                CombatLayers::kShotTargets, self->viewId());
         ASSERT_TRUE(shot.has_value());
         ASSERT_EQ(shot->receiver, z->GetComponent<DamageReceiver>()) << "the shot hit " << shot->hit.gameObject->name();
