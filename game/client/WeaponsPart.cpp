@@ -19,6 +19,8 @@
 #include "game/client/ClientParts.h"
 #include "game/client/GameClient.h"
 #include "game/combat/BaseWeaponScript.h"
+#include "game/combat/CombatEvents.h"
+#include "game/hud/HUDManager.h"
 #include "game/combat/PlayerWeaponManager.h"
 #include "game/combat/WeaponsSetup.h"
 #include "game/economy/StorageController.h"
@@ -214,6 +216,10 @@ void InstallWeaponsPart(GameClient& client) {
             fps->EnterSniperMode();
         else if (TPSCamera* cam = app->world().FindObjectOfType<TPSCamera>())
             cam->ToggleSniperMode();
+    });
+    // Our hits' damage floats up in the in-game window.
+    CombatEvents::DamageNumber->Subscribe([](float damage, glm::vec3 at) {
+        if (HUDManager* hud = HUDManager::instance.get()) hud->ShowTextDamage(damage, at);
     });
     // First or third person: V and the HUD's camera button.
     WeaponHudPanel::CameraPressed->Subscribe([app] { ToggleCameras(*app); });

@@ -1,12 +1,8 @@
 #include "game/input/WeaponHudPanel.h"
 
-#include <cmath>
 #include <string>
 
 #include "engine/core/App.h"
-#include "engine/core/Transform.h"
-#include "engine/scene/Camera.h"
-#include "engine/ui/UIRoot.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
@@ -100,21 +96,7 @@ void WeaponHudPanel::Awake() {
             OpenList(*w);
         }
     };
-    for (int k = 0; k < kDamageNumbers; ++k) {
-        auto* n = hud.Add<engine::Label>("damage_number_" + std::to_string(k), "");
-        n->fontSize = 28;
-        n->color = {1, 0.85f, 0.3f, 1};
-        n->SetVisible(false);
-        numbers_.push_back({n, {0, 0, 0}, -1});
-    }
-    events_.Add(*CombatEvents::DamageNumber, [this](float value, glm::vec3 at) {
-        hitAt_ = app().time().time;
-        DamageNumber& d = numbers_[size_t(nextNumber_)];
-        nextNumber_ = (nextNumber_ + 1) % kDamageNumbers;
-        d.at = at;
-        d.shownAt = app().time().time;
-        if (engine::Label* l = d.label.get()) l->text = std::to_string(int(value + 0.5f));
-    });
+    events_.Add(*CombatEvents::DamageNumber, [this](float, glm::vec3) { hitAt_ = app().time().time; });
 }
 
 void WeaponHudPanel::OpenList(PlayerWeaponManager& w) {
@@ -136,37 +118,7 @@ void WeaponHudPanel::OpenList(PlayerWeaponManager& w) {
     l->SetVisible(true);
 }
 
-// Each number floats up from its hit and fades, drawn where the main camera sees the hit.
-void WeaponHudPanel::PlaceDamageNumbers() {
-    const engine::Camera* cam = engine::Camera::MainOf(app());
-    const glm::vec2 screen = engine::UIRoot::Of(app()).screenSize();
-    const double now = app().time().time;
-    for (DamageNumber& d : numbers_) {
-        engine::Label* l = d.label.get();
-        if (!l) continue;
-        const double age = now - d.shownAt;
-        bool show = d.shownAt >= 0 && age < kDamageNumberSeconds && cam && screen.x > 0 && screen.y > 0;
-        if (show) {
-            const engine::Transform& t = cam->transform();
-            const glm::vec3 p = d.at + glm::vec3(0, 0.3f + 0.8f * float(age), 0);
-            const glm::vec3 local = glm::inverse(t.rotation()) * (p - t.position());
-            const float halfHeight = std::tan(glm::radians(cam->fieldOfView) * 0.5f);
-            const float halfWidth = halfHeight * screen.x / screen.y;
-            show = local.z > 0.1f;
-            if (show) {
-                const glm::vec2 ndc(local.x / (local.z * halfWidth), local.y / (local.z * halfHeight));
-                const glm::vec2 px((ndc.x + 1) * 0.5f * screen.x, (1 - ndc.y) * 0.5f * screen.y);
-                const glm::vec2 at = engine::UIRoot::Of(app()).ToCanvas(px);
-                l->layout = engine::UILayout::At({0, 0}, at - glm::vec2(40, 18), {80, 36});
-                l->color.a = float(1 - age / kDamageNumberSeconds);
-            }
-        }
-        l->SetVisible(show);
-    }
-}
-
 void WeaponHudPanel::Update() {
-    PlaceDamageNumbers();
     PlayerWeaponManager* w = OurWeapons();
     CharacterMotor* self = OurCharacter();
     const bool alive = self && self->IsAlive();

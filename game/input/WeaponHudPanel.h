@@ -5,10 +5,6 @@
 #include "engine/core/EventSubscriptions.h"
 #include "engine/core/Ref.h"
 
-#include <vector>
-
-#include <glm/glm.hpp>
-
 namespace engine {
 class Button;
 class Label;
@@ -23,13 +19,11 @@ class PlayerWeaponManager;
 // (when the gun shows one; it flashes on a hit), the ammunition "{0}/{1}", the grenade
 // buttons with their counts, the scope button (guns with a scope), the weapon picker (the
 // current gun; pressing it lists the usable guns) and the step buttons. Ids: `crosshair`,
-// `ammo`, `damage_number_<k>` (a shot's damage floating at the hit), `grenade`, `smoke_grenade`, `molotov`, `scope`, `weapon_picker`, `weapon_list`,
+// `ammo`, `grenade`, `smoke_grenade`, `molotov`, `scope`, `weapon_picker`, `weapon_list`,
 // `weapon_<id>`, `weapon_prev`, `weapon_next`, `camera`.
 class WeaponHudPanel : public engine::Component {
 public:
     static constexpr double kHitFlashSeconds = 0.15;
-    static constexpr double kDamageNumberSeconds = 0.8;  // a hit's number rises and fades
-    static constexpr int kDamageNumbers = 8;
     // The scope button (and the right mouse button): the cameras answer it.
     static inline engine::AppLocal<engine::Event<>> ScopePressed;
     // The camera button: first or third person (the cameras answer it).
@@ -44,16 +38,8 @@ private:
     engine::Ref<engine::Label> crosshair_, ammo_;
     engine::Ref<engine::Button> grenade_, smoke_, molotov_, scope_, picker_;
     engine::Ref<engine::Panel> list_;
-    void PlaceDamageNumbers();
     engine::EventSubscriptions events_;
     double hitAt_ = -1;
-    struct DamageNumber {
-        engine::Ref<engine::Label> label;
-        glm::vec3 at{0};
-        double shownAt = -1;
-    };
-    std::vector<DamageNumber> numbers_;
-    int nextNumber_ = 0;
 };
 
 }  // namespace game
