@@ -47,6 +47,9 @@ void PlayerBot::Awake() {
     events_.Add(*GameController::PlayerKilled, [this](PlayerRef victim) {
         if (CharacterMotor* c = AsCharacter(victim.get())) OnSomeoneKilled(c);
     });
+    // The results table after a period: the players read it, and so the bots wait a while.
+    events_.Add(*GameController::MatchFinished, [this] { pausedUntil_ = app().time().time + kResultsSeconds; });
+    events_.Add(*GameController::ContinueMatch, [this] { pausedUntil_ = 0; });
 }
 
 void PlayerBot::OnDestroy() { events_.Clear(); }  // the character goes with it: nothing to release
@@ -181,6 +184,12 @@ void PlayerBot::Repath(glm::vec3 goal, double now) {
 }
 
 void PlayerBot::Drive(float dt, double now) {
+    if (now < pausedUntil_) {
+        if (firing_) motor_->StopShooting();
+        firing_ = false;
+        motor_->moveNormalDir = {0, 0};
+        return;
+    }
     if (!motor_->IsAlive()) {
         if (firing_) motor_->StopShooting();
         firing_ = false;

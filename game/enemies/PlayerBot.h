@@ -32,6 +32,7 @@ public:
     static constexpr double kRepathSeconds = 1.5;
     static constexpr double kRespawnSeconds = 3;
     static constexpr double kTapSeconds = 0.3;  // between presses of a gun that is not automatic
+    static constexpr double kResultsSeconds = 10;  // standing still after a period ends
 
     // Places worth walking to (pickups, a flag, a bomb site), offered by the modes: the bot
     // goes to the nearest one offered when it sees no enemy.
@@ -74,6 +75,7 @@ private:
     bool firing_ = false;
     int shotsStarted_ = 0;
     double lastPress_ = -1;
+    double pausedUntil_ = 0;
     engine::EventSubscriptions events_;
     float strafePhase_ = 0;
 };

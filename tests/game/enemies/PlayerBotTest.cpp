@@ -140,8 +140,24 @@ TEST_F(PlayerBots, TheGameCreationScreenAsksForBots) {
     const bool filled = h.StepUntil([&] { return h.Spawned(a) && Bots(a).size() == 2; }, 40 * 30);
     ASSERT_TRUE(filled) << Report(a).dump(1).substr(0, 4000);
     EXPECT_EQ(Report(a)["room"]["props"]["bots"], 2);
-
     EXPECT_TRUE(h.client(a).errors().empty());
+
+    // A period ends: while the results show, the bots stand and hold fire.
+    h.Run(3);
+    h.As(a, [] { GameController::MatchFinished->Invoke(); });
+    h.Run(1);
+    const auto resting = Bots(a);
+    int shots = 0;
+    for (CharacterMotor* bot : BotCharacters(a)) shots += bot->GetComponent<PlayerBot>()->shotsStarted();
+    h.Run(5);
+    for (const auto& [name, c] : Bots(a)) {
+        const auto& p = c["pos"];
+        const auto& q = resting.at(name)["pos"];
+        EXPECT_LT(std::hypot(p[0].get<float>() - q[0].get<float>(), p[2].get<float>() - q[2].get<float>()), 0.2f) << name;
+    }
+    int later = 0;
+    for (CharacterMotor* bot : BotCharacters(a)) later += bot->GetComponent<PlayerBot>()->shotsStarted();
+    EXPECT_EQ(later, shots);
 }
 
 }  // namespace
