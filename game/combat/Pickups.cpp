@@ -16,6 +16,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/MeshRenderer.h"
+#include "game/character/CharacterHealth.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
 #include "game/character/DamageReceiver.h"
@@ -185,6 +186,40 @@ void AmmoGenerator::Start() {
         subscriptions_.Add(s->RoomEventsOf(LootBoxOpenEventCode),
                            [this](const net::Array& payload, int32_t sender) { OnBoxEvent(payload, sender); });
         subscriptions_.Add(s->RoomPropertiesChanged, [this](const net::Table&, int32_t) { RestoreOpenedBoxes(); });
+    }
+    // Every character's death loot, those here now and those to come.
+    for (CharacterMotor* c : RoomCharacters(GameController::instance.get())) Follow(*c);
+    subscriptions_.Add(*GameController::PlayerJoined, [this](const PlayerRef& p) {
+        if (auto* c = dynamic_cast<CharacterMotor*>(p.get())) Follow(*c);
+    });
+}
+
+void AmmoGenerator::Follow(CharacterMotor& character) {
+    CharacterHealth& health = character.health();
+    subscriptions_.Add(health.LootDropped, [this](CharacterMotor* victim, const std::vector<uint8_t>& guns,
+                                                  uint8_t grenades, uint8_t meds) {
+        if (victim) DropLoot(*victim, guns, grenades, meds);
+    }, &health.lifeToken());
+}
+
+void AmmoGenerator::DropLoot(CharacterMotor& victim, const std::vector<uint8_t>& guns, uint8_t grenades, uint8_t meds) {
+    struct Drop {
+        BonusType type;
+        int gun;
+    };
+    std::vector<Drop> drops;
+    for (uint8_t g : guns) drops.push_back({BonusType::LootGun, g});
+    if (grenades > 0) drops.push_back({BonusType::Grenades, 0});
+    if (meds > 0) drops.push_back({BonusType::HP, 0});
+    if (drops.empty()) return;  // nothing to place, and nothing to divide by
+    if (int(drops.size()) > kMaxDropPickups) drops.resize(size_t(kMaxDropPickups));
+    const std::vector<glm::vec3> offsets = PlayerWeaponManager::DropLootOffsets(int(drops.size()));
+    const glm::vec3 at = victim.transform().position();
+    for (size_t k = 0; k < drops.size(); ++k) {
+        glm::vec3 p = at + offsets[k];
+        if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Get())
+            if (auto hit = physics->Raycast(p + glm::vec3(0, 1, 0), {0, -1, 0}, 4)) p = hit->point;
+        CreateLoot(drops[k].type, p, drops[k].gun, kDropCodeBase + victim.viewId() * kMaxDropPickups + int32_t(k));
     }
 }
 

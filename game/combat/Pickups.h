@@ -74,7 +74,9 @@ public:
     static constexpr int32_t kSceneViewId = 3;
     static constexpr uint8_t kSpawnEventCode = 11;
     static constexpr uint8_t LootBoxOpenEventCode = 12;
-    static constexpr int32_t kBoxCodeBase = 100000;  // pickup codes of boxes: base + box index
+    static constexpr int32_t kBoxCodeBase = 100000;   // pickup codes of boxes: base + box index
+    static constexpr int32_t kDropCodeBase = 200000;  // of a body's loot: base + view id × 8 + k
+    static constexpr int kMaxDropPickups = 8;
     static constexpr float kArmorShare = 0.7f;       // timed pickups below 0.7 are armour
 
     float spawnPeriod = 10;
@@ -103,6 +105,9 @@ private:
     void OnTakeRequest(int32_t code, int32_t takerViewId);
     void OnTaken(int32_t code, int32_t takerViewId);
     void RestoreOpenedBoxes();
+    // A dead character's loot round its body (battle royale), the same on every client.
+    void DropLoot(CharacterMotor& victim, const std::vector<uint8_t>& guns, uint8_t grenades, uint8_t meds);
+    void Follow(CharacterMotor& character);
     net::NetworkView* view_ = nullptr;
     std::map<int32_t, engine::Ref<BaseBonus>> active_;
     int32_t nextPointCode_ = 0;

@@ -127,4 +127,33 @@ TEST_F(Pickups, AnOpenedLootBoxStaysOpenForALateJoiner) {
     h.As(2, [&] { EXPECT_FALSE(AmmoGenerator::instance.get()->LootBoxes[1]->opened); });
 }
 
+TEST_F(Pickups, ADeadCharactersLootLiesRoundTheBodyAlikeOnEveryClient) {
+    ASSERT_TRUE(Gather(h, 2, GameMode::PvP));
+    h.Run(0.5);
+    // What the death message carries in battle royale: a found gun, grenades and medicine.
+    for (int i : {0, 1})
+        h.As(i, [&] {
+            CharacterMotor* victim = SeenBy(h, i, 1);
+            victim->health().LootDropped.Invoke(victim, std::vector<uint8_t>{0}, uint8_t(1), uint8_t(2));
+        });
+    auto drops = [&](int i) {
+        std::vector<BaseBonus*> out;
+        for (BaseBonus* b : Lying(h, i))
+            if (b->code >= AmmoGenerator::kDropCodeBase) out.push_back(b);
+        return out;
+    };
+    ASSERT_EQ(drops(0).size(), 3u);
+    ASSERT_EQ(drops(1).size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(drops(0)[k]->code, drops(1)[k]->code);
+        EXPECT_LT(glm::distance(drops(0)[k]->transform().position(), drops(1)[k]->transform().position()), 0.05f);
+    }
+    // Nothing carried: nothing dropped.
+    h.As(0, [&] {
+        CharacterMotor* victim = SeenBy(h, 0, 0);
+        victim->health().LootDropped.Invoke(victim, std::vector<uint8_t>{}, uint8_t(0), uint8_t(0));
+    });
+    EXPECT_EQ(drops(0).size(), 3u);
+}
+
 }  // namespace
