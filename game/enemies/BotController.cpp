@@ -62,6 +62,7 @@ void BotController::Awake() {
     view_->OnRpc("UpdateHP", net::Sender::Owner, [this](int16_t value) { UpdateHP(value); });
     view_->OnRpc("StartAttackR", net::Sender::Owner, [this](int32_t index) { StartAttackR(index); });
     view_->OnRpc("StopAttackR", net::Sender::Owner, [this] { StopAttackR(); });
+    view_->OnRpc("AskHPR", net::Sender::Anyone, [this] { OnAskedForState(view_->rpcSender()); });
     if (net::NetSession* s = net::NetSession::Get())
         events_.Add(s->MasterSwitched, [this](int32_t) { OnMasterClientSwitched(); });
     // Hits reach the zombie through its own receivers.
@@ -72,6 +73,7 @@ void BotController::Awake() {
 void BotController::Start() {
     if (agent) agent->SetEnabled(isMine());
     if (isMine()) StartTargetSearch();
+    else askForState_ = true;
     PlaySound(myVoiceAudio, voiceSound);
     engine::Random& random = app().random();
     groans_ = InvokeRepeating([this] { PlaySound(myVoiceAudio, voiceSound); },
@@ -82,8 +84,27 @@ void BotController::OnDestroy() {
     events_.Clear();
 }
 
+// A late joiner's copy comes from the room with its template's hit points: it asks, and the
+// driver tells it the ones it has now and the strike it is in.
+void BotController::OnAskedForState(int32_t actor) {
+    if (!view_ || !isMine() || IsDead() || actor <= 0) return;
+    const auto to = net::RpcRecipient::Player(actor);
+    view_->Rpc("UpdateHP", to, ToShort(hp));
+    if (isAttacking) view_->Rpc("StartAttackR", to, int32_t(attackIndex));
+}
+
 void BotController::Update() {
     if (isMine()) CheckAttack();
+    // A copy made while its client still joins asks once the room is there.
+    if (askForState_ && view_) {
+        net::NetSession* s = net::NetSession::Get();
+        if (!s || isMine()) {
+            askForState_ = false;
+        } else if (s->inRoom()) {
+            askForState_ = false;
+            view_->Rpc("AskHPR", net::RpcTarget::MasterClient);
+        }
+    }
 }
 
 void BotController::StartTargetSearch() {

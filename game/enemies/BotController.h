@@ -89,6 +89,7 @@ private:
     void UpdateHP(int16_t value);
     void Die();
     void StartTargetSearch();
+    void OnAskedForState(int32_t actor);
 
     net::NetworkView* view_ = nullptr;
     engine::InvokeId targetSearch_ = 0;
@@ -97,6 +98,7 @@ private:
     engine::InvokeId groans_ = 0;
     engine::EventSubscriptions events_;
     bool dead_ = false;
+    bool askForState_ = false;
 };
 
 }  // namespace game

@@ -161,6 +161,29 @@ TEST_F(ZombieSurvival, ZombiesHuntAroundTheWarehouseStrikeAndDieFromShots) {
     EXPECT_TRUE(h.StepUntil([&] { return !Zombies(guest).count(victim) && !Zombies(master).count(victim); }, 5 * 30))
         << "removed after dying";
     EXPECT_EQ(Report(guest)["self"]["frags"], fragsBefore) << "a zombie credits nobody";
+
+    // A late joiner sees a wounded zombie's hit points as the master keeps them.
+    int32_t wounded = 0;
+    h.As(master, [&] {
+        InvZombie* z = InvZombie::all->front();
+        wounded = z->viewId();
+        z->GetComponent<DamageReceiver>()->Damage(25, 0);
+    });
+    h.Run(1);
+    ClientOptions late;
+    late.join = "horde";
+    late.name = "Cid";
+    const int third = h.AddClient(late);
+    ASSERT_TRUE(h.StepUntil([&] { return h.Spawned(third); }, 60 * 30));
+    h.Run(0.5);
+    float masterHp = 0, lateHp = 0;
+    for (int i : {master, third}) {
+        const json r = Report(i);
+        for (const auto& z : r["zombies"])
+            if (z["viewId"] == wounded) (i == master ? masterHp : lateHp) = z["hp"].get<float>();
+    }
+    EXPECT_LT(masterHp, 100);
+    EXPECT_EQ(lateHp, masterHp);
     EXPECT_GT(heard["zombie_groan"], 0);
     EXPECT_GT(heard["zombie_hit"], 0) << "strikes are heard on every client";
     EXPECT_EQ(heard["zombie_die"], 1);
