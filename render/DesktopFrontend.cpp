@@ -49,6 +49,7 @@ bool DesktopFrontend::Open(engine::App& app, const std::string& title, int width
 bool DesktopFrontend::Fail(engine::App& app, const std::string& reason) {
     error_ = reason;
     app.log().Error("no window: " + reason);
+    cameraTextures_.Release();
     renderer_.Release();
     ui_->Shutdown();
     window_.Close();
@@ -60,6 +61,7 @@ void DesktopFrontend::Close() {
     if (UiInput* routing = app_->GetSystem<UiInput>()) app_->RemoveSystem(routing);
     if (SDL_IsTextInputActive()) SDL_StopTextInput();
     SDL_GL_MakeCurrent(window_.handle(), window_.glContext());
+    cameraTextures_.Release();
     renderer_.Release();
     ui_->Shutdown();
     window_.Close();
@@ -117,6 +119,7 @@ void DesktopFrontend::Render() {
     SDL_GL_MakeCurrent(window_.handle(), window_.glContext());
     const glm::ivec2 pixels = window_.drawableSize();
     renderer_.quality = RenderQuality::OfGame(*app_);  // the game's level and shadow setting
+    cameraTextures_.Draw(*app_, renderer_, ui_->pictures());
     renderer_.Draw(*app_, pixels);
     const uint64_t now = SDL_GetPerformanceCounter();
     const double seconds = double(now - lastCounter_) / double(SDL_GetPerformanceFrequency());

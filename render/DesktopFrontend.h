@@ -5,6 +5,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "render/CameraTextures.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
 
@@ -69,6 +70,7 @@ private:
     engine::App* app_ = nullptr;
     Window window_;
     Renderer renderer_;
+    CameraTextures cameraTextures_;  // the pictures of cameras with a target texture
     std::unique_ptr<UiDrawer> ui_;
     std::unique_ptr<InputPump> pump_;
     uint64_t lastCounter_ = 0;

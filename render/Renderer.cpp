@@ -125,13 +125,14 @@ void Renderer::Release() {
     for (auto& mesh : meshes_) mesh.reset();
 }
 
-void Renderer::Draw(engine::App& app, glm::ivec2 viewportPixels) {
+void Renderer::Draw(engine::App& app, glm::ivec2 viewportPixels, const engine::Camera* from) {
     if (!program_) return;
     const glm::ivec2 size = glm::max(viewportPixels, glm::ivec2(1));
-    const CameraView view = CameraView::ForApp(app, float(size.x) / float(size.y));
+    const float aspect = float(size.x) / float(size.y);
+    const CameraView view = from ? CameraView::Of(*from, aspect) : CameraView::ForApp(app, aspect);
 
     std::vector<Item> opaque, seeThrough;
-    const engine::Camera* camera = engine::Camera::MainOf(app);
+    const engine::Camera* camera = from ? from : engine::Camera::MainOf(app);
     const uint32_t cullingMask = camera ? camera->cullingMask : 0xFFFFFFFFu;
     for (const engine::Ref<engine::MeshRenderer>& ref : engine::MeshRenderer::AllOf(app)) {
         const engine::MeshRenderer* r = ref.get();

@@ -13,7 +13,8 @@
 
 namespace engine {
 class App;
-}
+class Camera;
+}  // namespace engine
 
 namespace render {
 
@@ -26,7 +27,8 @@ class Renderer {
 public:
     bool Init(std::string& error);
     void Release();  // frees the GL objects; before the context goes
-    void Draw(engine::App& app, glm::ivec2 viewportPixels);
+    // From `camera` when given (a camera drawing into a picture), else from the main camera.
+    void Draw(engine::App& app, glm::ivec2 viewportPixels, const engine::Camera* camera = nullptr);
 
     SceneLighting lighting;
     RenderQuality quality;

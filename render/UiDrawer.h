@@ -37,6 +37,8 @@ public:
     void Shutdown();
     void Draw(engine::UIRoot& ui, glm::ivec2 screenPixels, double deltaSeconds);
 
+    UiPictures& pictures() { return pictures_; }
+
 private:
     void DrawElement(const engine::UIElement& e, float parentOpacity);
     void DrawOwn(const engine::UIElement& e, float opacity);

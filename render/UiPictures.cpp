@@ -63,7 +63,7 @@ void UiPictures::Prepare(const engine::UIElement& root, engine::DebugLog& log, i
     // Pictures the game made at run time (a downloaded banner) are uploaded as they come.
     engine::UIRoot* canvas = root.root();
     for (const engine::Image* image : shown) {
-        if (textures_.count(image->picture)) continue;
+        if (textures_.count(image->picture) || external_.count(image->picture)) continue;
         if (const engine::RuntimePicture* made = canvas ? canvas->pictures().Find(image->picture) : nullptr) {
             Picture picture;
             picture.width = made->width;
@@ -110,6 +110,7 @@ void UiPictures::Make(const std::string& picture, engine::DebugLog& log, int& ma
 }
 
 UiPictures::Texture UiPictures::Find(const std::string& picture) const {
+    if (const auto e = external_.find(picture); e != external_.end()) return e->second;
     const auto it = textures_.find(picture);
     return it == textures_.end() ? Texture{} : it->second;
 }
@@ -121,6 +122,7 @@ void UiPictures::Release() {
             glDeleteTextures(1, &t);
         }
     textures_.clear();
+    external_.clear();
     maps_.Release();
     mapsStarted_ = mapsFailed_ = false;
 }

@@ -34,6 +34,8 @@ public:
     void Prepare(const engine::UIElement& root, engine::DebugLog& log, int mapBudget = 4);
     // The texture of a picture id made so far; id 0 when none (yet).
     Texture Find(const std::string& picture) const;
+    // A texture made elsewhere (a camera's picture) shown under this id; not owned here.
+    void Set(const std::string& picture, Texture texture) { external_[picture] = texture; }
     void Release();
 
     // The map file a picture id stands for ("" when it names no map).
@@ -44,6 +46,7 @@ private:
     void LoadMapIcons(engine::DebugLog& log);
 
     std::unordered_map<std::string, Texture> textures_;
+    std::unordered_map<std::string, Texture> external_;
     std::unordered_map<std::string, std::string> iconToScene_;
     bool iconsLoaded_ = false;
     MapPictures maps_;

@@ -8,6 +8,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/ui/UIView.h"
+#include "engine/scene/Camera.h"
+#include "game/cameras/KillerCamera.h"
+#include "game/cameras/MiniMapCamera.h"
 #include "game/character/CharacterHealth.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
@@ -22,6 +25,7 @@
 #include "game/hud/MyKillerWindow.h"
 #include "game/hud/PlayersListWidget.h"
 #include "game/hud/ResultsTable.h"
+#include "game/hud/TeamPlayerRowFinal.h"
 #include "game/match/GameController.h"
 #include "game/util/GameMessageLogger.h"
 
@@ -31,9 +35,11 @@ namespace {
 
 using nlohmann::ordered_json;
 
-// The HUDs made by the other parts of the client join the window's main HUD.
+// The HUDs made by the other parts of the client join the window's main HUD: the on-foot
+// controls, the weapons' counters and crosshair, the car's controls, the sandbox's and the
+// zombie waves' panels.
 void AdoptHuds(engine::App& app, GameWindow& window, std::vector<std::string>& adopted) {
-    for (const char* name : {"GameInput", "WeaponHud"}) {
+    for (const char* name : {"GameInput", "WeaponHud", "CarInput", "SandboxUI", "InventoryControls", "ZombieHud"}) {
         if (std::find(adopted.begin(), adopted.end(), name) != adopted.end()) continue;
         engine::GameObject* o = app.world().Find(name);
         engine::UIView* view = o ? o->GetComponent<engine::UIView>() : nullptr;
@@ -70,6 +76,8 @@ void AddHudReport(GameClient& client) {
             for (const std::string& name : m->shownNames()) plates.push_back(name);
         h["plates"] = plates;
         h["message"] = GameMessageLogger::CurrentLine();
+        if (KillerCamera* cam = KillerCamera::instance.get(); cam && cam->on())
+            h["killerCamera"] = cam->target() ? PlainName(cam->target()->playerName()) : "";
         if (MyKillerWindow* k = gw->killerWindow(); k && k->shown())
             h["killerWindow"] = {{"killer", k->killerName()}, {"countdown", k->countdown()}, {"canContinue", k->canContinue()}};
         if (PlayersListWidget* p = gw->playersList(); p && p->shown()) {
@@ -101,17 +109,35 @@ void AddHudReport(GameClient& client) {
 
 void InstallHudPart(GameClient& client) {
     engine::App* app = &client.app();
+    const bool window = !client.options().headless;
     auto adopted = std::make_shared<std::vector<std::string>>();
-    client.app().scenes().SceneLoaded.Subscribe([app, adopted](const std::string& scene) {
+    client.app().scenes().SceneLoaded.Subscribe([app, adopted, window](const std::string& scene) {
         adopted->clear();
         if (scene == "MainMenu") return;
         engine::GameObject* o = app->world().Create("GameWindow");
         o->AddComponent<engine::UIView>("GameWindow");
-        o->AddComponent<GameWindow>();
+        o->AddComponent<GameWindow>()->showMinimap = window;
+        // The minimap's camera, drawing into the "minimap" picture of the HUD.
+        engine::GameObject* mini = app->world().Create("MiniMapCamera");
+        auto* lens = mini->AddComponent<engine::Camera>();
+        lens->targetTexture = "minimap";
+        lens->targetSize = {256, 256};
+        lens->fieldOfView = 70;
+        lens->isActive = false;
+        mini->AddComponent<MiniMapCamera>()->height = 30;
+        // The killer camera beside the character's cameras on the main camera object.
+        if (engine::GameObject* eye = app->world().Find("Main Camera"))
+            if (!eye->GetComponent<KillerCamera>()) eye->AddComponent<KillerCamera>();
     });
-    client.AddFrameHook([app, adopted] {
+    client.AddFrameHook([app, adopted, window] {
         engine::App::Scope scope(*app);
         if (GameWindow* gw = GameWindow::instance.get()) AdoptHuds(*app, *gw, *adopted);
+        // The minimap follows our character while there is one (and a window to draw it).
+        if (engine::GameObject* mini = app->world().Find("MiniMapCamera")) {
+            CharacterMotor* self = OurCharacter();
+            mini->GetComponent<MiniMapCamera>()->target = self ? &self->gameObject() : nullptr;
+            mini->GetComponent<engine::Camera>()->isActive = window && self != nullptr;
+        }
     });
     AddHudReport(client);
 }

@@ -97,6 +97,11 @@ void GameWindow::Awake() {
     delay->color = {1, 1, 1, 0.8f};
     delay->SetVisible(false);
     autoShootDelay_ = delay;
+    // The minimap: the picture of the camera hovering over our character.
+    auto* mini = main.Add<engine::Image>("minimap", "minimap");
+    mini->layout = UILayout::At({1, 0}, {-240, 100}, {150, 150});
+    mini->SetVisible(false);
+    minimap_ = mini;
     carPanel_ = VehiclePanel(main, "car_controls");
     heliPanel_ = VehiclePanel(main, "heli_controls");
     planePanel_ = VehiclePanel(main, "plane_controls");
@@ -133,6 +138,7 @@ void GameWindow::AdoptMainUIView(engine::UIView& view) {
 }
 
 void GameWindow::Update() {
+    if (auto* m = minimap_.get()) m->SetVisible(showMinimap && OurCharacter(match_->controller()) != nullptr);
     // The counters follow our character's weapons.
     if (CharacterMotor* self = OurCharacter(match_->controller()))
         if (auto* w = self->GetComponent<PlayerWeaponManager>()) {
@@ -257,6 +263,5 @@ void GameWindow::SetAutoShootDelaySpriteK(float k) {
 void GameWindow::ShowAutoShootDelaySprite(bool show) {
     if (auto* i = autoShootDelay_.get()) i->SetVisible(show);
 }
-void GameWindow::KillerCameraOff() { KillerCameraOffRequested->Invoke(); }
 
 }  // namespace game

@@ -47,8 +47,6 @@ class GameWindow : public engine::Component {
 public:
     static inline engine::OneOfAKind<GameWindow> instance;
     static const std::array<std::string, 61>& TimeStrings();
-    // The player continues from the killer window: the cameras go back to the character.
-    static inline engine::AppLocal<engine::Event<>> KillerCameraOffRequested;
 
     void Awake() override;
     void Start() override;
@@ -77,7 +75,9 @@ public:
     void UpdateFragsCount();
     void SetAutoShootDelaySpriteK(float k);
     void ShowAutoShootDelaySprite(bool show);
-    void KillerCameraOff();
+
+    // The windowed client draws the minimap's picture; the headless one has none to show.
+    bool showMinimap = false;
 
     // The on-foot HUD made elsewhere (the match input, the weapons' counters) joins the
     // main HUD: it shows and hides with it.
@@ -107,7 +107,7 @@ private:
     engine::Ref<engine::Panel> root_, mainUI_, messageLine_;
     engine::Ref<engine::Label> messageText_, medsCount_;
     engine::Ref<engine::Panel> carPanel_, heliPanel_, planePanel_, horsePanel_, sniperAim_;
-    engine::Ref<engine::UIElement> autoShootDelay_;
+    engine::Ref<engine::UIElement> autoShootDelay_, minimap_;
     std::vector<engine::Ref<engine::UIView>> adopted_;
     engine::Ref<engine::UIView> ownView_;
     bool mainUIShown_ = true;

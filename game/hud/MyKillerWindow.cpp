@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
+#include "game/cameras/KillerCamera.h"
 #include "game/character/CharacterHealth.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
@@ -55,6 +56,11 @@ void MyKillerWindow::Start() {
         if (gc && p && p.get() == gc->OurPlayer.get()) OnOurDeath();
     });
     events_.Add(*GameController::MatchFinished, [this] { Hide(); });
+    // The killer camera says whom it follows (the killer's killer, someone else when the
+    // killer leaves).
+    events_.Add(*KillerCamera::TargetChanged, [this](CharacterMotor* c) {
+        if (c && shown()) SetKillerName(c->playerName());
+    });
 }
 
 void MyKillerWindow::OnOurDeath() {
@@ -110,7 +116,7 @@ void MyKillerWindow::OnContinue() {
     if (gw) gw->ShowMainUI(true);
     GameController* gc = match_->controller();
     if (CharacterMotor* self = OurCharacter(gc); self && !self->IsAlive()) self->health().Respawn();
-    if (gw) gw->KillerCameraOff();
+    if (KillerCamera* cam = KillerCamera::instance.get()) cam->Disable();
 }
 
 }  // namespace game

@@ -32,19 +32,19 @@ void ResultsTable::Awake() {
 
     const glm::vec2 size = windowSize();
     AddCaption(*w, std::string(windowId()) + "_reward_caption", "reward", "Reward",
-               UILayout::At({0, 1}, {30, -150}, {200, 40}), 24)->alignment = engine::TextAlignment::MiddleLeft;
-    auto* coins = MenuWidgets::AddLabel(*w, std::string(windowId()) + "_coins", "0", UILayout::At({0, 1}, {240, -150}, {80, 40}), 26);
+               UILayout::At({0.5f, 1}, {-250, -150}, {160, 40}), 24)->alignment = engine::TextAlignment::MiddleLeft;
+    auto* coins = MenuWidgets::AddLabel(*w, std::string(windowId()) + "_coins", "0", UILayout::At({0.5f, 1}, {-130, -150}, {60, 40}), 26);
     coins->verbatim = true;
     coins->alignment = engine::TextAlignment::MiddleRight;
     coins_ = coins;
     AddCaption(*w, std::string(windowId()) + "_coins_caption", "coins", "coins",
-               UILayout::At({0, 1}, {330, -150}, {140, 40}))->alignment = engine::TextAlignment::MiddleLeft;
-    auto* exp = MenuWidgets::AddLabel(*w, std::string(windowId()) + "_exp", "0", UILayout::At({0, 1}, {480, -150}, {80, 40}), 26);
+               UILayout::At({0.5f, 1}, {-30, -150}, {120, 40}))->alignment = engine::TextAlignment::MiddleLeft;
+    auto* exp = MenuWidgets::AddLabel(*w, std::string(windowId()) + "_exp", "0", UILayout::At({0.5f, 1}, {90, -150}, {60, 40}), 26);
     exp->verbatim = true;
     exp->alignment = engine::TextAlignment::MiddleRight;
     exp_ = exp;
     AddCaption(*w, std::string(windowId()) + "_exp_caption", "exp", "exp",
-               UILayout::At({0, 1}, {570, -150}, {140, 40}))->alignment = engine::TextAlignment::MiddleLeft;
+               UILayout::At({0.5f, 1}, {190, -150}, {120, 40}))->alignment = engine::TextAlignment::MiddleLeft;
 
     auto* again = MenuWidgets::AddButton(*w, "play_again", "Continue", UILayout::At({0.5f, 1}, {-150, -60}, {260, 64}));
     MenuWidgets::Localize(gameObject(), again->label(), "continue");

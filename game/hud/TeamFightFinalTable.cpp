@@ -19,7 +19,7 @@ using engine::UILayout;
 namespace {
 
 const std::vector<ResultsTable::Header> kTeamHeaders = {
-    {"player_name", "Player", 0.0f, 0.46f}, {"frags", "Kills", 0.46f, 0.59f}, {"kill_assists", "Assists", 0.59f, 0.72f},
+    {"player_name", "Player", 0.0f, 0.46f}, {"frags", "Kills", 0.46f, 0.59f}, {"hud_assists", "Assists", 0.59f, 0.72f},
     {"deaths", "Deaths", 0.72f, 0.85f},     {"score", "Score", 0.85f, 1.0f}};
 
 }  // namespace

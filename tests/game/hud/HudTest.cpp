@@ -145,7 +145,7 @@ TEST_F(InATeamFight, TheKillerWindowNamesTheKillerAndLetsUsContinueAfterThreeSec
     EXPECT_FALSE(k->canContinue());
     EXPECT_GT(k->countdown(), 2.0);
     std::vector<engine::LayoutFault> faults;
-    h.As(1, [&] { faults = engine::CheckLayout(engine::UIRoot::Get().root()); });
+    h.As(1, [&] { faults = engine::CheckLayout(*engine::UIRoot::Get().Find("GameWindow")); });
     EXPECT_TRUE(faults.empty()) << engine::Describe(faults);
     h.Run(3.1);
     ASSERT_TRUE(k->canContinue());

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/LayoutCheck.h"
 #include "engine/ui/UIRoot.h"
 #include "game/character/CharacterScoring.h"
 #include "game/character/DamageReceiver.h"
@@ -179,6 +180,9 @@ TEST(Results, AFreeForAllTableRanksByKillsAndCountsTheWinnersWin) {
         EXPECT_EQ(r.rows[0].frags, 1);
         EXPECT_EQ(r.rows[0].mine, i == 1);
     }
+    std::vector<engine::LayoutFault> faults;
+    h.As(0, [&] { faults = engine::CheckLayout(*engine::UIRoot::Get().Find("GameWindow")); });
+    EXPECT_TRUE(faults.empty()) << engine::Describe(faults);
     const Wallet after0 = WalletOf(h, 0), after1 = WalletOf(h, 1);
     EXPECT_EQ(after1.coins - before1.coins, 2);
     EXPECT_EQ(after1.exp - before1.exp, 2);
