@@ -22,6 +22,7 @@
 #include "game/vehicles/SeatAnchor.h"
 #include "game/vehicles/VehBooster.h"
 #include "game/vehicles/VehicleCatalogue.h"
+#include "game/vehicles/VehicleGunMount.h"
 #include "game/vehicles/VehicleLayers.h"
 #include "game/vehicles/VehicleSounds.h"
 #include "net/client/NetworkView.h"
@@ -166,6 +167,11 @@ void BuildVehicle(engine::GameObject& root, const VehicleSpec& spec) {
     sensorBox->SetSize(spec.colliderSize + glm::vec3(3.0f, 0.8f, 2.4f));  // an arm's length around it
     sensorBox->SetIsTrigger(true);
 
+    if (spec.gun) {
+        // On the roof, above the cabin; the driver fires it.
+        auto* mount = root.AddComponent<VehicleGunMount>();
+        mount->mountPosition = {0, spec.colliderCenter.y + spec.colliderSize.y / 2 + 0.55f, 0};
+    }
     if (spec.boosterMaxSpeed > 0) {
         engine::GameObject* boosterObject = Child(root, "Booster", {0, spec.colliderCenter.y, -spec.colliderSize.z / 2});
         auto* booster = boosterObject->AddComponent<VehBooster>();
