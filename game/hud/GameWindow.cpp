@@ -26,6 +26,8 @@
 #include "game/match/GameController.h"
 #include "game/match/MatchContext.h"
 #include "game/util/GameMessageLogger.h"
+#include "game/vehicles/CharacterSeat.h"
+#include "game/vehicles/Vehicle.h"
 
 namespace game {
 
@@ -123,6 +125,11 @@ void GameWindow::Awake() {
 void GameWindow::Start() {
     events_.Add(*GameController::MatchFinished, [this] { OnMatchFinished(); });
     events_.Add(*GameController::ContinueMatch, [this] { OnContinurGame(); });
+    // The controls follow our seat: the vehicle type's panel in a vehicle, on foot the rest.
+    events_.Add(*CharacterSeat::OwnSeated, [this](CharacterSeat*, Vehicle* car, bool passenger) {
+        if (car) OnEnterVehicleMode(int(car->vehicleType), passenger);
+    });
+    events_.Add(*CharacterSeat::OwnOnFoot, [this](CharacterSeat*) { OnEnterPlayerMode(); });
 }
 
 void GameWindow::OnDestroy() {

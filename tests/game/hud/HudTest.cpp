@@ -271,3 +271,31 @@ TEST_F(InATeamFight, AnEnemyBehindAWallHasNoPlateAndOneInSightShowsWithinTheTest
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InATeamFight, AKillAssistPopsItsBadgeWhichThenGoes) {
+    Start(1);
+    h.As(0, [&] { Own(h, 0)->scoring().HandleKillAssist(); });
+    h.Step();
+    EXPECT_TRUE(Shown(h, 0, "kill_assist_badge"));
+    h.Run(1.5);
+    EXPECT_TRUE(Shown(h, 0, "kill_assist_badge")) << "it stays a moment";
+    h.Run(1);
+    EXPECT_FALSE(Shown(h, 0, "kill_assist_badge"));
+}
+
+TEST_F(InATeamFight, TheControlsFollowTheVehicleType) {
+    Start(1);
+    GameWindow& gw = Window(h, 0);
+    const std::pair<int, const char*> cases[] = {{0, "car_controls"}, {1, "car_controls"}, {2, "heli_controls"},
+                                                 {3, "plane_controls"}, {4, "horse_controls"}, {5, ""}};
+    for (const auto& [type, panel] : cases) {
+        h.As(0, [&] { gw.OnEnterVehicleMode(type, false); });
+        EXPECT_EQ(gw.vehiclePanel(), panel) << type;
+    }
+    h.As(0, [&] { gw.OnEnterPlayerMode(); });
+    EXPECT_EQ(gw.vehiclePanel(), "");
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "game/hud/MatchRewards.h"
 #include "game/hud/ResultsTable.h"
 #include "game/match/GameController.h"
+#include "net/client/NetSession.h"
 
 using namespace game;
 using namespace scenario;
@@ -146,18 +147,16 @@ TEST(Results, ATeamFightPeriodEndShowsEveryClientTheSameTableAndPaysEachProfileO
         EXPECT_EQ(Table(h, i)->ledger().lastPaid(), 1);
     }
 
-    // Play again: the table goes, the HUD comes back, the next period pays again.
-    for (int i = 0; i < 3; ++i) {
-        engine::Button* again = nullptr;
-        h.As(i, [&] { again = engine::UIRoot::Get().Find<engine::Button>("play_again"); });
-        ASSERT_TRUE(again && again->IsVisibleInHierarchy());
-        h.As(i, [&] { again->Click(); });
-    }
-    h.Step();
-    for (int i = 0; i < 3; ++i) {
+    // The script's buttons: play again brings two players back to the HUD, menu takes the
+    // third out of the room.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(h.client(i).LoadScriptText(i < 2 ? "0 tap play_again\n" : "0 tap menu\n"));
+    h.Step(3);
+    for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(Table(h, i), nullptr);
         h.As(i, [&] { EXPECT_TRUE(GameWindow::instance.get()->mainUIShown()); });
     }
+    ASSERT_TRUE(h.StepUntil([&] { return !h.client(2).session().inRoom(); }));
+    EXPECT_TRUE(h.client(2).errors().empty());
 }
 
 TEST(Results, AFreeForAllTableRanksByKillsAndCountsTheWinnersWin) {
