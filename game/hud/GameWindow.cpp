@@ -77,7 +77,7 @@ void GameWindow::Awake() {
     killEvents_ = mainView->gameObject().AddComponent<KillEventsWidget>();
     killEvents_->Build(main);
     auto* line = main.Add<engine::Panel>("message_line");
-    line->layout = UILayout::At({0.5f, 0}, {0, 154}, {760, 40});
+    line->layout = UILayout::At({0.5f, 0}, {0, 256}, {520, 40});  // under the minimap, clear of the ammo
     line->color = {0.05f, 0.06f, 0.08f, 0.6f};
     line->SetVisible(false);
     messageLine_ = line;
