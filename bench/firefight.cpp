@@ -28,8 +28,7 @@
 #include "game/input/JoystickController.h"
 #include "game/match/GameController.h"
 #include "game/character/Characters.h"
-#include "net/server/RoomServer.h"
-#include "net/transport/LoopbackNetwork.h"
+#include "bench/BenchRoom.h"
 
 using namespace game;
 
@@ -77,90 +76,34 @@ void Aim(GameClient& c) {
 }  // namespace
 
 int main() {
-    net::LoopbackNetwork network;
-    network.SetTime(100);
-    auto serverTransport = network.CreateServer();
-    net::RoomServerConfig config;
-    config.clock = network.Clock();
-    net::RoomServer server(*serverTransport, config);
-
-    std::random_device rd;
-    const auto dir = std::filesystem::temp_directory_path() / ("arena-bench-firefight-" + std::to_string(rd()));
-    std::vector<std::unique_ptr<GameClient>> clients;
-    auto add = [&](int i) {
-        ClientOptions o;
-        o.headless = true;
-        o.dataDir = (dir / std::to_string(i)).string();
-        o.name = "Player" + std::to_string(i);
-        o.quickmatch = "BattleRoyalePvP";
-        o.seed = uint64_t(i + 1);
-        clients.push_back(std::make_unique<GameClient>(o, [&network] { return network.CreateClient(); },
-                                                       network.Clock()));
+    bench::BenchRoom room("firefight", kFrame);
+    room.beforeFrame = [](int i, GameClient& c, double clock) {
+        Walk(c, i, clock);
+        Aim(c);
     };
-
-    double clock = 0;
-    std::vector<double> frameUs;
-    auto step = [&](bool measure) {
-        network.Advance(kFrame);
-        clock += kFrame;
-        for (int i = 0; i < int(clients.size()); ++i) {
-            Walk(*clients[i], i, clock);
-            Aim(*clients[i]);
-            const double start = measure && i == 0 ? engine::WallSeconds() : 0;
-            clients[i]->Frame(kFrame, clock);
-            if (measure && i == 0) frameUs.push_back((engine::WallSeconds() - start) * 1e6);
-        }
-        server.Tick(network.Now());
-    };
-
-    // Players join one after the other, as they do, until everyone sees everyone.
-    auto spawned = [&](GameClient& c) {
-        GameController* gc = Controller(c);
-        return gc && OurCharacter(gc);
-    };
-    auto everyoneSeen = [&] {
-        for (auto& c : clients) {
-            GameController* gc = Controller(*c);
-            if (!gc || int(gc->OtherPlayers.size()) < kPlayers) return false;
-        }
-        return true;
-    };
-    for (int i = 0; i < kPlayers; ++i) {
-        add(i);
-        for (int f = 0; f < 60 * 20 && !spawned(*clients.back()); ++f) step(false);
-    }
-    for (int f = 0; f < 60 * 20 && !everyoneSeen(); ++f) step(false);
-    if (!everyoneSeen()) {
-        std::fprintf(stderr, "the room never filled: %zu characters on client 0\n",
-                     Controller(*clients[0]) ? Controller(*clients[0])->OtherPlayers.size() : size_t(0));
-        return 1;
-    }
-    for (auto& c : clients) c->LoadScriptText("0 weapon Minigun\n0.5 press fire\n");
-    for (int f = 0; f < 180; ++f) step(false);  // streams flowing, everyone firing, pools grown
-    for (int f = 0; f < 1200; ++f) step(true);
+    if (!room.FillByQuickMatch(kPlayers, "BattleRoyalePvP")) return 1;
+    for (int i = 0; i < room.clientCount(); ++i) room.client(i).LoadScriptText("0 weapon Minigun\n0.5 press fire\n");
+    for (int f = 0; f < 180; ++f) room.Step();  // streams flowing, everyone firing, pools grown
+    for (int f = 0; f < 1200; ++f) room.Step(true);
     int firing = 0, shots = 0, live = 0;
-    if (GameController* gc = Controller(*clients[0])) {
-        engine::App::Scope scope(clients[0]->app());
+    if (GameController* gc = Controller(room.client(0))) {
+        engine::App::Scope scope(room.client(0).app());
         for (CharacterMotor* c : RoomCharacters(gc))
             if (PlayerWeaponManager* w = WeaponsOf(c)) firing += w->isNowShooting();
         if (PlayerWeaponManager* own = WeaponsOf(OurCharacter(gc))) {
             shots = own->shotsSinceSpawn;
         }
         if (WeaponsPoolManager* pool = WeaponsPoolManager::instance.get())
-            live = clients[0]->app().pools().CountActive(pool->heavyGunBulletPrefab);
+            live = room.client(0).app().pools().CountActive(pool->heavyGunBulletPrefab);
     }
 
     int interpolating = 0;
-    if (GameController* gc = Controller(*clients[0]))
+    if (GameController* gc = Controller(room.client(0)))
         for (CharacterMotor* c : RoomCharacters(gc)) interpolating += !c->isMine() && c->sync().BufferedPositions.size() >= 2;
 
-    std::sort(frameUs.begin(), frameUs.end());
     std::printf("{\"characters\": %d, \"firing\": %d, \"own_shots\": %d, \"tracers_in_flight\": %d, "
                 "\"copies_interpolating\": %d, \"frames\": %zu, \"median_us\": %.1f, \"p90_us\": %.1f}\n",
-                kPlayers, firing, shots, live, interpolating, frameUs.size(), frameUs[frameUs.size() / 2],
-                frameUs[frameUs.size() * 9 / 10]);
-    clients.clear();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+                kPlayers, firing, shots, live, interpolating, room.frameUs.size(), room.Percentile(0.5),
+                room.Percentile(0.9));
     return 0;
 }

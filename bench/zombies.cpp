@@ -28,8 +28,7 @@
 #include "game/match/ArenaScript.h"
 #include "game/match/GameController.h"
 #include "net/client/NetSession.h"
-#include "net/server/RoomServer.h"
-#include "net/transport/LoopbackNetwork.h"
+#include "bench/BenchRoom.h"
 
 using namespace game;
 
@@ -60,21 +59,10 @@ Figures Of(std::vector<double> us) {
 }  // namespace
 
 int main() {
-    net::LoopbackNetwork network;
-    network.SetTime(100);
-    auto serverTransport = network.CreateServer();
-    net::RoomServerConfig config;
-    config.clock = network.Clock();
-    net::RoomServer server(*serverTransport, config);
-
-    std::random_device rd;
-    const auto dir = std::filesystem::temp_directory_path() / ("arena-bench-zombies-" + std::to_string(rd()));
-    std::vector<std::unique_ptr<GameClient>> clients;
+    bench::BenchRoom room("zombies", kFrame);
+    room.beforeFrame = [](int i, GameClient& c, double clock) { Walk(c, i, clock); };
     auto add = [&](int i) {
         ClientOptions o;
-        o.headless = true;
-        o.dataDir = (dir / std::to_string(i)).string();
-        o.name = "Player" + std::to_string(i);
         if (i == 0) {
             o.create = "horde";
             o.mode = "ZombieSurvival";
@@ -83,44 +71,23 @@ int main() {
         } else {
             o.join = "horde";
         }
-        o.seed = uint64_t(i + 1);
-        clients.push_back(std::make_unique<GameClient>(o, [&network] { return network.CreateClient(); },
-                                                       network.Clock()));
+        engine::App& app = room.Add(o).app();
         // No waves of their own: the bench puts its zombies in itself.
-        engine::App& app = clients.back()->app();
         app.scenes().SceneLoaded.Subscribe([&app](const std::string&) {
             engine::App::Scope scope(app);
             if (ZombieManager* m = ZombieManager::instance.get()) m->waves = {Wave{1e6f, {0, 0, 0, 0}, 6}};
         });
     };
-
-    double clock = 0;
-    std::vector<double>* sink = nullptr;
-    auto step = [&] {
-        network.Advance(kFrame);
-        clock += kFrame;
-        for (int i = 0; i < int(clients.size()); ++i) {
-            Walk(*clients[i], i, clock);
-            const double start = sink && i == 0 ? engine::WallSeconds() : 0;
-            clients[i]->Frame(kFrame, clock);
-            if (sink && i == 0) sink->push_back((engine::WallSeconds() - start) * 1e6);
-        }
-        server.Tick(network.Now());
-    };
-    auto characters = [&](GameClient& c) {
-        engine::App::Scope scope(c.app());
-        GameController* gc = GameController::instance.get();
-        return gc ? int(gc->OtherPlayers.size()) : 0;
-    };
+    auto characters = [&](int i) { return room.Characters(i); };
     for (int i = 0; i < kClients; ++i) {
         add(i);
-        for (int f = 0; f < 60 * 30 && characters(*clients.back()) < i + 1; ++f) step();
+        room.StepUntil([&] { return characters(i) >= i + 1; }, 60 * 30);
     }
     {
         // Computer players beyond the seats, put in the way the roster puts them; the
         // roster itself, which keeps bots to the free seats, stays out of it.
-        engine::App::Scope scope(clients[0]->app());
-        if (engine::GameObject* roster = clients[0]->app().world().Find("BotRoster"))
+        engine::App::Scope scope(room.client(0).app());
+        if (engine::GameObject* roster = room.client(0).app().world().Find("BotRoster"))
             engine::GameObject::Destroy(roster);
         ArenaScript* arena = ArenaScript::instance.get();
         for (int i = 0; i < kBots && arena; ++i) {
@@ -132,19 +99,18 @@ int main() {
         }
     }
     const int kPlayers = kClients + kBots;
-    for (int f = 0; f < 60 * 10 && characters(*clients[0]) < kPlayers; ++f) step();
-    if (characters(*clients[0]) < kPlayers) {
-        std::fprintf(stderr, "the room never filled: %d characters on the master\n", characters(*clients[0]));
+    room.StepUntil([&] { return characters(0) >= kPlayers; }, 60 * 10);
+    if (characters(0) < kPlayers) {
+        std::fprintf(stderr, "the room never filled: %d characters on the master\n", characters(0));
         return 1;
     }
-    for (int f = 0; f < 120; ++f) step();
-    std::vector<double> without, with;
-    sink = &without;
-    for (int f = 0; f < 600; ++f) step();
-    sink = nullptr;
+    for (int f = 0; f < 120; ++f) room.Step();
+    for (int f = 0; f < 600; ++f) room.Step(true);
+    const std::vector<double> without = room.frameUs;
+    room.frameUs.clear();
 
     {
-        engine::App::Scope scope(clients[0]->app());
+        engine::App::Scope scope(room.client(0).app());
         net::NetSession* s = net::NetSession::Get();
         ArenaScript* arena = ArenaScript::instance.get();
         const auto& kinds = ZombieKinds::Get();
@@ -157,15 +123,14 @@ int main() {
             if (InvZombie* zombie = z ? z->GetComponent<InvZombie>() : nullptr) zombie->hp = 1e9f;
         }
     }
-    for (int f = 0; f < 120; ++f) step();  // the mesh read, the hunt begun
-    sink = &with;
-    for (int f = 0; f < 1200; ++f) step();
-    sink = nullptr;
+    for (int f = 0; f < 120; ++f) room.Step();  // the mesh read, the hunt begun
+    for (int f = 0; f < 1200; ++f) room.Step(true);
+    const std::vector<double> with = room.frameUs;
 
     int hunting = 0, zombies = 0;
-    const int players = characters(*clients[0]);
+    const int players = characters(0);
     {
-        engine::App::Scope scope(clients[0]->app());
+        engine::App::Scope scope(room.client(0).app());
         for (InvZombie* z : *InvZombie::all) {
             ++zombies;
             hunting += z->targetPlayer.get() != nullptr;
@@ -176,8 +141,5 @@ int main() {
                 "\"master_p90_us\": %.1f, \"master_median_without_zombies_us\": %.1f, "
                 "\"zombies_median_cost_us\": %.1f}\n",
                 players, zombies, hunting, b.median, b.p90, a.median, b.median - a.median);
-    clients.clear();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
     return 0;
 }

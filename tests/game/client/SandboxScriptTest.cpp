@@ -22,6 +22,15 @@ void RunScript(MatchHarness& h, int i, const std::string& script) {
     ASSERT_TRUE(h.client(i).script().Load(script, errors)) << errors.front();
 }
 
+// A player who makes a sandbox room on a map with an inventory.
+int OpenYard(MatchHarness& h) {
+    ClientOptions create;
+    create.create = "yard";
+    create.mode = "Sandbox";
+    create.map = "Proto01";
+    return h.AddClient(create);
+}
+
 size_t PlacedCount(MatchHarness& h, int i) {
     const auto r = Report(h, i);
     return r.contains("placed") ? r["placed"].size() : 0;
@@ -31,11 +40,7 @@ size_t PlacedCount(MatchHarness& h, int i) {
 // its objects; everyone who joins that room sees them.
 TEST(SandboxScript, BuildSaveReopenAndJoin) {
     MatchHarness h;
-    ClientOptions create;
-    create.create = "yard";
-    create.mode = "Sandbox";
-    create.map = "Proto01";
-    const int builder = h.AddClient(create);
+    const int builder = OpenYard(h);
     ASSERT_TRUE(h.StepUntil([&] { return h.Spawned(builder); }, 900));
 
     RunScript(h, builder, "0 inventory open\n0 place 0_Crate\n0 inventory open\n0 place 0_Barrel\n");
@@ -73,11 +78,7 @@ TEST(SandboxScript, BuildSaveReopenAndJoin) {
 
 TEST(SandboxScript, CarryCommandsAndTheReport) {
     MatchHarness h;
-    ClientOptions create;
-    create.create = "yard";
-    create.mode = "Sandbox";
-    create.map = "Proto01";
-    const int builder = h.AddClient(create);
+    const int builder = OpenYard(h);
     ASSERT_TRUE(h.StepUntil([&] { return h.Spawned(builder); }, 900));
     RunScript(h, builder, "0 inventory open\n0 place 0_Crate\n");
     ASSERT_TRUE(h.StepUntil([&] { return PlacedCount(h, builder) == 1; }));
