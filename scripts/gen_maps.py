@@ -828,6 +828,7 @@ def build(map_id, family, palette, size, modes, opt):
     vehicle_areas = _race_road(L) if family == "race" else [everywhere]
     place_vehicles(L, family, vehicle_areas, settings_for(family)["maxVehiclesCount"])
     place_hazards(L, family, palette, everywhere)
+    place_mode_objects(L, modes, team_a, team_b, everywhere)
     return L
 
 
@@ -841,7 +842,7 @@ FIELD_MINES = 4
 LAVA_POOLS = 6
 
 
-def _free_spot(L, rng, area, clear, tries=600):
+def _free_spot(L, rng, area, clear, tries=600, margin=4):
     others = [p for pts in L.points.values() for p, _ in pts]
     for _ in range(tries):
         x, z = rng.uniform(area[0], area[2]), rng.uniform(area[1], area[3])
@@ -852,7 +853,7 @@ def _free_spot(L, rng, area, clear, tries=600):
             continue
         if not all(L.body_clear(x + dx, STAND, z + dz) for dx, dz in ring):
             continue
-        if any(math.hypot(p[0] - x, p[2] - z) < clear + 4 for p in others):
+        if any(math.hypot(p[0] - x, p[2] - z) < clear + margin for p in others):
             continue
         return x, z
     return None
@@ -879,6 +880,35 @@ def place_hazards(L, family, palette, area):
             if spot is None:
                 break
             L.points.setdefault("DamageZones", []).append(((spot[0], 0.0, spot[1]), 0.0))
+
+
+# The objective types' objects: each team's flag base in its own spawn area (capture the
+# flag); the bomb's start point among the attackers (team B) and two plant sites, one near
+# the defenders and one in the middle (plant the bomb). Their own random draws keep every
+# other point where it was.
+def place_mode_objects(L, modes, team_a, team_b, everywhere):
+    rng = random.Random(L.map_id + "/modes")
+
+    def spot(area, clear):
+        # Spawn areas are crowded: a base may stand closer to the spawn points than a hazard.
+        got = _free_spot(L, rng, area, clear) or _free_spot(L, rng, area, clear, margin=0.5)
+        if got is None:
+            raise SystemExit(f"{L.map_id}: no room for a mode object in {area}")
+        return got
+
+    if CF in modes:
+        for name, area in (("FlagBaseA", team_a), ("FlagBaseB", team_b)):
+            x, z = spot(area, 1.5)
+            L.points.setdefault(name, []).append(((x, STAND, z), 0.0))
+    if PB in modes:
+        x, z = spot(team_b, 1.0)
+        L.points.setdefault("BombStartPoint", []).append(((x, STAND, z), 0.0))
+        ax0, az0, ax1, az1 = everywhere
+        mx, mz = (ax0 + ax1) / 2, (az0 + az1) / 2
+        middle = (mx - (ax1 - ax0) / 6, mz - (az1 - az0) / 6, mx + (ax1 - ax0) / 6, mz + (az1 - az0) / 6)
+        for area in (team_a, middle):
+            x, z = spot(area, 2.0)
+            L.points.setdefault("BombPlantZones", []).append(((x, STAND, z), 0.0))
 
 
 # Parked vehicles on the maps with roads or open ground: one map spawner per vehicle, in a

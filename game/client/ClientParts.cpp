@@ -20,6 +20,7 @@ void InstallClientParts(GameClient& client) {
     InstallSandboxPart(client);
     InstallChatPart(client);
     InstallHazardsPart(client);
+    InstallModesPart(client);
 }
 
 }  // namespace game

@@ -29,6 +29,10 @@ void InstallSettingsPart(GameClient& client);
 // The map's burning pools in every map scene.
 void InstallHazardsPart(GameClient& client);
 
+// Capture the flag, plant the bomb and battle royale in the maps that host them; moveto,
+// plant and defuse; the "mode" report; each finished match's reward.
+void InstallModesPart(GameClient& client);
+
 // The chat box, the script's chat command and the "chat" report.
 void InstallChatPart(GameClient& client);
 
