@@ -2,6 +2,7 @@
 // bomb, battle royale), the script's `moveto`, `plant` and `defuse`, the "mode" report and
 // the reward of each finished match.
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "game/match/GameController.h"
 #include "game/modes/CaptureFlag.h"
 #include "game/modes/ModeOutcome.h"
+#include "game/modes/PlantBomb.h"
 
 namespace game {
 
@@ -80,6 +82,49 @@ void ReportCaptureFlag(ordered_json& mode) {
     mode["cases"] = cases;
 }
 
+void ReportPlantBomb(ordered_json& mode) {
+    PlantBombManager* m = PlantBombManager::instance.get();
+    if (!m) return;
+    mode["status"] = ToString(m->status());
+    mode["round"] = m->round();
+    mode["roundTimeLeft"] = std::round(m->TimeLeft() * 10) / 10;
+    mode["wins"] = {{"teamA", m->teamAscore}, {"teamB", m->teamBscore}};
+    PlantingBomb* bomb = PlantingBomb::instance.get();
+    if (!bomb) return;
+    ordered_json j;
+    j["status"] = ToString(bomb->status);
+    MatchPlayer* carrier = bomb->currentOwner.get();
+    j["carrier"] = carrier ? carrier->viewId() : 0;
+    j["pos"] = Vec(bomb->transform().position());
+    j["plantedAt"] = bomb->plantTime < 0 ? ordered_json(nullptr) : ordered_json(bomb->plantTime);
+    const double in = bomb->ExplosionIn();
+    j["explodesIn"] = in < 0 ? ordered_json(nullptr) : ordered_json(std::round(in * 10) / 10);
+    j["defuser"] = bomb->defuserViewId;
+    j["defuse"] = std::round(bomb->defusePercent);
+    j["plant"] = std::round(bomb->plantPercent);
+    ordered_json zones = ordered_json::array();
+    for (const BombPlantZone& z : bomb->BombPlantZones) zones.push_back(Vec(z.BombPlantPoint));
+    j["zones"] = zones;
+    mode["bomb"] = j;
+}
+
+// `plant` / `defuse`: hold the interact button as long as planting (or defusing) takes.
+void RegisterHold(GameClient& client, const std::string& name, double seconds) {
+    engine::App* app = &client.app();
+    auto until = std::make_shared<double>(-1);
+    client.script().Register(name, [app, until, seconds](const Command&, std::string&) {
+        *until = app->time().time + seconds;
+        BombInteractHeld.in(*app) = true;
+        return true;
+    }, name);
+    client.AddFrameHook([app, until] {
+        if (*until >= 0 && app->time().time >= *until) {
+            *until = -1;
+            BombInteractHeld.in(*app) = false;
+        }
+    });
+}
+
 // `moveto X Y Z`: our character is put at the point (a flag, a plant zone, a loot box).
 void RegisterMoveTo(GameClient& client) {
     if (client.script().Knows("moveto")) return;
@@ -109,7 +154,9 @@ void InstallModesPart(GameClient& client) {
     engine::App* app = &client.app();
     app->scenes().SceneLoaded.Subscribe([app](const std::string& scene) {
         if (scene == "MainMenu") return;
+        BombInteractHeld.in(*app) = false;
         if (CurrentGameMode.in(*app) == GameMode::CaptureFlag) AddCaptureFlag(*app);
+        if (CurrentGameMode.in(*app) == GameMode::PlantBomb) AddPlantBomb(*app);
     });
     // Our reward for each finished match, once (the results table shows the same numbers).
     ModeOutcomes::Finished.in(*app).Subscribe([app](const ModeOutcome& o) {
@@ -118,6 +165,8 @@ void InstallModesPart(GameClient& client) {
         if (o.coins > 0) LocalStore::GiveMoney(o.coins);
     });
     RegisterMoveTo(client);
+    RegisterHold(client, "plant", PlantingBomb::kPlantSeconds + 0.5);
+    RegisterHold(client, "defuse", PlantingBomb::kDefuseSeconds + 0.8);
     client.AddReportSection([](ordered_json& r) {
         if (!GameController::instance.get()) return;
         const GameMode m = *CurrentGameMode;
@@ -125,6 +174,7 @@ void InstallModesPart(GameClient& client) {
         ordered_json& mode = ModeSection(r);
         mode["type"] = ToString(m);
         ReportCaptureFlag(mode);
+        ReportPlantBomb(mode);
         ReportOutcome(mode);
     });
 }
