@@ -17,6 +17,7 @@
 #include "game/economy/StorageController.h"
 #include "game/services/AdsController.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/ui/GunPropsWidget.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/MenuCharacter.h"
 #include "game/ui/PlayerShopPreview.h"
@@ -131,6 +132,17 @@ void ShopController::UpdateScrollViewContent() {
     if (ApplyButton) ApplyButton->SetVisible(false);
     if (PriceLabel) PriceLabel->text.clear();
     ShowBalance();
+    ShowGunPanel();
+}
+
+void ShopController::ShowGunPanel() {
+    GunPropsWidget* panel = gunPropsWidget.get();
+    if (!panel) return;
+    const PlayerShopPreview* p = preview_.get();
+    if (ShopCatalogue::IsWeaponSection(productMode))
+        panel->SetGun(p && !p->SelectedGunId().empty() ? p->SelectedGunId() : SelectedGun());
+    else
+        panel->Hide();
 }
 
 void ShopController::ShowBalance() {
@@ -159,6 +171,7 @@ void ShopController::OnShopItemButtonClick(const BasePreviewPrefabItem& item) {
     for (ShopItemButton* b : shopItemButtons) b->SetSelected(b->itemId == item.id);
     if (ShopCatalogue::IsWeaponSection(productMode)) {
         if (PlayerShopPreview* p = preview_.get()) p->EquipGun(item.id);
+        if (GunPropsWidget* panel = gunPropsWidget.get()) panel->SetGun(item.id);
     } else if (ShopCatalogue::IsVehicleSection(productMode)) {
         ShowStandPreview(item, false);
     } else if (ShopCatalogue::IsAnimalSection(productMode)) {
@@ -182,6 +195,7 @@ void ShopController::OnBtnChangeMode(ProductMode mode) {
     UpdateScrollViewContent();
     PlayerShopPreview* p = preview_.get();
     if (p) p->EquipGun(SelectedGun());
+    ShowGunPanel();
     if (ShopCatalogue::IsVehicleSection(mode) || ShopCatalogue::IsAnimalSection(mode)) {
         DestroyPreview();
         SelectFirst();
@@ -218,6 +232,7 @@ void ShopController::ApplyBought() {
     if (ShopCatalogue::IsWeaponSection(productMode)) {
         StorageController::SetPlayerSelectedGun(StorageController::SelectedPlayer(), item->id);
         if (PlayerShopPreview* p = preview_.get()) p->EquipGun(item->id);
+        ShowGunPanel();
     }
     if (ApplyBtnLabel) ApplyBtnLabel->text = LocalizationManager::Text("applied");
 }
@@ -241,6 +256,7 @@ void ShopController::OnLeaveShop() {
         p->EquipGun(SelectedGun());
     }
     if (NotEnoughMoneyPanel_) NotEnoughMoneyPanel_->SetVisible(false);
+    if (GunPropsWidget* panel = gunPropsWidget.get()) panel->Hide();
     hasSessionBought = false;
 }
 

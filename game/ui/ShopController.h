@@ -20,6 +20,7 @@ class Transform;
 namespace game {
 
 class BasePreviewPrefabItem;
+class GunPropsWidget;
 class PlayerShopPreview;
 class ShopItemButton;
 
@@ -40,6 +41,7 @@ public:
     engine::Label* PriceLabel = nullptr;
     engine::Label* ApplyBtnLabel = nullptr;
     engine::Panel* NotEnoughMoneyPanel_ = nullptr;
+    engine::Ref<GunPropsWidget> gunPropsWidget;  // the gun panel, on the shop screen
     engine::Transform* menuPlayerPivot = nullptr;
     engine::Transform* shopCarPivot = nullptr;
     engine::Transform* shopPetPivot = nullptr;
@@ -73,6 +75,8 @@ private:
     void DestroyPreview();
     void ShowStandPreview(const BasePreviewPrefabItem& item, bool animal);
     void SelectFirst();
+    // The gun panel: the gun in the character's hands in a gun section, hidden elsewhere.
+    void ShowGunPanel();
 
     std::string selectedId_;
     engine::Ref<PlayerShopPreview> preview_;

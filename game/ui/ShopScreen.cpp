@@ -7,6 +7,7 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/ScrollList.h"
 #include "game/economy/ProductMode.h"
+#include "game/ui/GunPropsWidget.h"
 #include "game/ui/MenuWidgets.h"
 #include "game/ui/NotEnoughMoneyPanel.h"
 #include "game/ui/ScreenManager.h"
@@ -78,6 +79,7 @@ void ShopScreen::Build() {
     buy->SetVisible(false);
     apply->SetVisible(false);
 
+    owner.AddComponent<GunPropsWidget>()->Build(root);
     owner.AddComponent<NotEnoughMoneyPanel>()->Build(root);
 }
 
@@ -96,6 +98,7 @@ void ShopScreen::HandOver() {
     c.BalanceLabel = root.Find<engine::Label>("balance");
     c.PriceLabel = root.Find<engine::Label>("price");
     c.NotEnoughMoneyPanel_ = GetComponent<NotEnoughMoneyPanel>()->window;
+    c.gunPropsWidget = engine::Ref<GunPropsWidget>(GetComponent<GunPropsWidget>());
     c.BuyButton->onClick += [&c] { c.OnBuyBtnClick(); };
     c.ApplyButton->onClick += [&c] { c.OnApplyBtnClick(); };
     for (const Section& s : kSections)

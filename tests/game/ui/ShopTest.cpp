@@ -11,7 +11,9 @@
 #include "game/services/AdsController.h"
 #include "game/services/HouseAdNetwork.h"
 #include "game/services/VideoAdsController.h"
+#include "game/combat/Arsenal.h"
 #include "game/ui/FreeMoneyScreen.h"
+#include "game/ui/GunPropsWidget.h"
 #include "game/ui/PlayerShopPreview.h"
 #include "game/ui/ShopController.h"
 #include "tests/game/ui/ScreensFixture.h"
@@ -112,6 +114,55 @@ TEST_F(ShopTest, ApplyChoosesTheGunOfTheNextSpawnAndOnlyForBoughtGuns) {
     h.Step();
     EXPECT_EQ(Read<std::string>(i, [&] { return Shop(i).playerShopPreview()->SelectedGunId(); }), "Pistol")
         << "leaving the shop puts the applied gun back";
+}
+
+TEST_F(ShopTest, TheGunPanelShowsTheGunInHandAgainstTheBestOnSale) {
+    const int i = OpenShopWith(0);
+    auto panel = [&] { return Shop(i).gunPropsWidget.get(); };
+    auto inHand = [&] { return Read<std::string>(i, [&] { return Shop(i).playerShopPreview()->SelectedGunId(); }); };
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_TRUE(Shown(i, "gun_props")) << "the guns section opens with the gun in hand";
+    EXPECT_EQ(Read<std::string>(i, [&] { return panel()->gunId(); }), inHand());
+
+    struct Case {
+        const char* gun;
+        bool melee;
+    };
+    for (const Case c : {Case{"Pistol", false}, Case{"Minigun", false}, Case{"Sniper", false}, Case{"Chainsaw", true}}) {
+        SCOPED_TRACE(c.gun);
+        ASSERT_TRUE(Tap(i, std::string("shop_item_") + c.gun));
+        EXPECT_TRUE(Shown(i, "gun_props"));
+        h.As(i, [&] {
+            GunPropsWidget& p = *panel();
+            EXPECT_EQ(p.gunId(), c.gun);
+            EXPECT_EQ(engine::UIRoot::Get().Find<engine::Label>("gun_level")->text, "1/1");
+            const WeaponDef& gun = *Arsenal::Get().Find(c.gun);
+            for (int s = 0; s < GunPropsWidget::kStatCount; ++s) {
+                const auto stat = GunPropsWidget::Stat(s);
+                SCOPED_TRACE(GunPropsWidget::kStatIds[s]);
+                EXPECT_NEAR(p.Fill(stat), GunPropsWidget::Measure(gun, stat) / GunPropsWidget::Best(stat), 1e-4f);
+            }
+            EXPECT_GT(p.Fill(GunPropsWidget::Damage), 0);
+            EXPECT_EQ(p.Figure(GunPropsWidget::Ammo) == "-", c.melee) << "a melee weapon has no magazine";
+            EXPECT_EQ(p.Figure(GunPropsWidget::Accuracy),
+                      std::to_string(int(std::lround(gun.gunInfo.current().accuracy))));
+        });
+        EXPECT_FALSE(Tap(i, "gun_upgrade")) << "guns have one level";
+    }
+    // The fullest bar of each kind belongs to some gun on sale.
+    h.As(i, [] {
+        for (int s = 0; s < GunPropsWidget::kStatCount; ++s) EXPECT_GT(GunPropsWidget::Best(GunPropsWidget::Stat(s)), 0);
+    });
+
+    ASSERT_TRUE(Tap(i, "section_vehicles"));
+    EXPECT_FALSE(Shown(i, "gun_props"));
+    ASSERT_TRUE(Tap(i, "section_guns"));
+    EXPECT_TRUE(Shown(i, "gun_props"));
+    EXPECT_EQ(Read<std::string>(i, [&] { return panel()->gunId(); }), inHand())
+        << "back in the guns section: the gun in hand again";
+    ASSERT_TRUE(Tap(i, "back"));
+    h.Step();
+    EXPECT_FALSE(Shown(i, "gun_props")) << "left with the shop";
 }
 
 TEST_F(ShopTest, SectionsSwapTheCharacterForTheItemOnItsStand) {
