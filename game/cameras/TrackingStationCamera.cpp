@@ -65,8 +65,10 @@ void TrackingStationCamera::Update() {
     if (frameRate) fps = frameRate();
     else if (GameController* gc = GameController::instance.get()) fps = gc->fpsMeter.currentFPS;
     const bool render = v && ShouldRender(*v, fps);
-    if (render && !rendering_) StartRendering();
-    else if (!render && rendering_) StopRendering();
+    // The first decision always tells the station: its screen starts out on the texture.
+    if (render && (!rendering_ || !decided_)) StartRendering();
+    else if (!render && (rendering_ || !decided_)) StopRendering();
+    decided_ = true;
 }
 
 void TrackingStationCamera::StartRendering() {

@@ -49,6 +49,7 @@ private:
     void StartRendering();
     void StopRendering();
     bool rendering_ = false;
+    bool decided_ = false;  // the station has heard a decision
     bool supported_ = true;
     double bufTime_ = -1e9;
 };

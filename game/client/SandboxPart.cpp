@@ -16,17 +16,25 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
+#include "engine/core/Templates.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/MeshRenderer.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UIView.h"
+#include "game/cameras/BaseCamera.h"
+#include "game/cameras/CarOrPlayerSwitcher.h"
+#include "game/cameras/TrackingStationCamera.h"
 #include "game/character/Characters.h"
 #include "game/client/ClientParts.h"
 #include "game/client/GameClient.h"
 #include "game/economy/InvItemsPrefabDatabase.h"
+#include "game/sandbox/BaseEnterTrigger.h"
 #include "game/sandbox/GameSavingManager.h"
 #include "game/sandbox/InventoryObject.h"
 #include "game/sandbox/PlayerInventoryManager.h"
 #include "game/sandbox/SavedGameRestorer.h"
+#include "game/sandbox/TrackingStation.h"
 #include "game/ui/InventoryInputController.h"
 #include "game/ui/InventoryWidget.h"
 #include "game/ui/LoadSavedGameScreen.h"
@@ -53,6 +61,7 @@ void AddSandboxObjects(engine::App& app) {
     save->AddComponent<engine::UIView>("SaveGame");
     save->AddComponent<SaveGamePanel>();
     app.world().Create("SavedGameRestorer")->AddComponent<SavedGameRestorer>();
+    AddBaseEnterTriggers(app);
 }
 
 PlayerInventoryManager* OurManager() {
@@ -235,8 +244,36 @@ void AddReport(GameClient& client) {
 
 }  // namespace
 
+// The tracking station's camera is drawn by the cameras: its drawing camera joins the placed
+// camera part of the template, and the station and the camera learn of each other.
+void JoinTrackingStationCamera(engine::GameObject& root) {
+    TrackingStation* station = root.GetComponent<TrackingStation>();
+    TrackingCameraObject* part = station ? root.GetComponentInChildren<TrackingCameraObject>() : nullptr;
+    if (!part) return;
+    auto* drawing = part->gameObject().AddComponent<TrackingStationCamera>();
+    drawing->myCam = part->gameObject().GetComponentInChildren<engine::Camera>(true);
+    drawing->renderer = &part->gameObject();
+    if (station->renderer) drawing->trackingStation = &station->renderer->gameObject();
+    drawing->viewer = [] {
+        CarOrPlayerSwitcher* switcher = CarOrPlayerSwitcher::instance.get();
+        BaseCamera* active = switcher ? switcher->activeCamera.get() : nullptr;
+        return active && active->cam ? active->cam : engine::Camera::main();
+    };
+    engine::Ref<TrackingStation> stationRef(station);
+    engine::Ref<TrackingStationCamera> drawingRef(drawing);
+    drawing->onStateChanged = [stationRef, drawingRef](bool, bool rendering) {
+        TrackingStation* s = stationRef.get();
+        TrackingStationCamera* d = drawingRef.get();
+        if (s && d) s->OnCameraState(rendering, d->notSupportedTexture);
+    };
+    station->onRenderTexture = [drawingRef](const std::string& picture) {
+        if (TrackingStationCamera* d = drawingRef.get()) d->SetRenderTexture(picture);
+    };
+}
+
 void InstallSandboxPart(GameClient& client) {
     engine::App* app = &client.app();
+    if (app->templates().Has("TrackingStation")) app->templates().Extend("TrackingStation", JoinTrackingStationCamera);
     app->scenes().SceneLoaded.Subscribe([app](const std::string& scene) {
         if (scene != "MainMenu") AddSandboxObjects(*app);
     });

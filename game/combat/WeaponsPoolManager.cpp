@@ -26,7 +26,11 @@ glm::quat AlongFlow(glm::vec3 flowDir) {
 
 }  // namespace
 
-void WeaponsPoolManager::Awake() { instance.Set(this); }
+void WeaponsPoolManager::Awake() {
+    instance.Set(this);
+    if (RenderTextureHolders.empty())
+        for (int i = 1; i <= kRenderTextures; ++i) RenderTextureHolders.push_back({i, i, {}});
+}
 
 void WeaponsPoolManager::Start() {
     instance.Set(this);
@@ -188,6 +192,11 @@ WeaponsPoolManager::RenderTextureHolder* WeaponsPoolManager::GetRenderTexture(en
         return &h;
     }
     return nullptr;
+}
+
+void WeaponsPoolManager::ReleaseRenderTexture(const engine::GameObject* owner) {
+    for (RenderTextureHolder& h : RenderTextureHolders)
+        if (owner && h.owner.get() == owner) h.owner = {};
 }
 
 }  // namespace game

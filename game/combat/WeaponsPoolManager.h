@@ -95,6 +95,9 @@ public:
     void RecycleAfter(engine::GameObject* object, float seconds);
     // The first free holder, now held by `owner`; null when all are taken.
     RenderTextureHolder* GetRenderTexture(engine::GameObject* owner);
+    // Every holder `owner` holds is free again.
+    void ReleaseRenderTexture(const engine::GameObject* owner);
+    static constexpr int kRenderTextures = 2;  // the screens that can show a live picture at once
 
     // How long each impact effect stays, and how it is turned (the table of the pools).
     static float HitEffectSeconds(BulletType type);

@@ -128,7 +128,7 @@ SavedGameInfo GameSavingManager::CaptureScene(const std::string& sceneName) {
     for (const auto& [id, view] : s->views()) {
         engine::GameObject& o = view->gameObject();
         auto* item = o.GetComponent<InventoryObject>();
-        if (!item || !o.activeInHierarchy()) continue;
+        if (!item || !item->countsAsPlacedItem() || !o.activeInHierarchy()) continue;
         SavedItem saved;
         saved.id = item->id;
         saved.categoryId = item->categoryId;

@@ -60,6 +60,9 @@ public:
     void UpdStateOnNew(bool state);  // "UpdStateOnNew", to a newcomer
     // Who may take the view over: while it is carried, only the carrier.
     virtual bool GrantsOwnershipTo(int32_t actor) const;
+    // False for the second part of a two-part item (a portal's exit, a station's camera):
+    // the item is counted, saved and replaced by its first part.
+    virtual bool countsAsPlacedItem() const { return true; }
 
 protected:
     // Owner: a free body when it is a physics object; elsewhere kinematic, without gravity.

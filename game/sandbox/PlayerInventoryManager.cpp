@@ -59,7 +59,7 @@ SceneCounts CountScene() {
     if (!s) return out;
     for (const auto& [id, view] : s->views()) {
         engine::GameObject& o = view->gameObject();
-        if (o.GetComponent<InventoryObject>()) out.placed.push_back(view);
+        if (auto* item = o.GetComponent<InventoryObject>(); item && item->countsAsPlacedItem()) out.placed.push_back(view);
         if (o.GetComponent<Vehicle>()) out.vehicles.push_back(view);
         if (view->templateName() == "PlaceableZombie") ++out.placedZombies;
     }

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
@@ -11,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/MeshRenderer.h"
 #include "game/character/DamageReceiver.h"
 #include "game/character/SyncMove.h"
@@ -22,7 +24,11 @@
 #include "game/economy/InvItemsPrefabDatabase.h"
 #include "game/sandbox/PlayerInventoryManager.h"
 #include "game/sandbox/InventoryCarObject.h"
+#include "game/sandbox/FloorTrigger.h"
 #include "game/sandbox/InventoryObject.h"
+#include "game/sandbox/JumpingPlatform.h"
+#include "game/sandbox/PortalInventoryObject.h"
+#include "game/sandbox/TrackingStation.h"
 #include "game/vehicles/VehicleType.h"
 #include "net/client/NetworkView.h"
 
@@ -76,12 +82,15 @@ const std::map<std::string, Model>& Models() {
                        {S::Box, {0, 2.3f, 0}, {1.6f, 0.2f, 0.3f}, {0.2f, 0.3f, 0.8f}},
                        {S::Box, {0, 1.1f, 0}, {1.2f, 2.0f, 0.05f}, {0.4f, 0.7f, 1.0f}}}}},
         {"TrackingStation", {{1, 1.6f, 1}, {0, 0.8f, 0}, 40, false,
-                             {{S::Cylinder, {0, 0.6f, 0}, {0.15f, 1.2f, 0.15f}, kMetal},
-                              {S::Box, {0, 1.35f, 0}, {0.6f, 0.35f, 0.4f}, {0.15f, 0.15f, 0.17f}},
-                              {S::Cylinder, {0, 1.35f, 0.25f}, {0.22f, 0.15f, 0.22f}, {0.1f, 0.5f, 0.9f}, nullptr, 0, 90}}}},
+                             {{S::Cylinder, {0, 0.05f, 0}, {0.7f, 0.1f, 0.7f}, kMetal},
+                              {S::Cylinder, {0, 0.6f, 0}, {0.15f, 1.2f, 0.15f}, kMetal},
+                              {S::Box, {0, 1.35f, 0}, {0.8f, 0.5f, 0.2f}, {0.15f, 0.15f, 0.17f}}}}},
         {"JumpingPlatform", {{2, 0.3f, 2}, {0, 0.15f, 0}, 60, false,
                              {{S::Cylinder, {0, 0.1f, 0}, {2, 0.2f, 2}, kMetal},
-                              {S::Cylinder, {0, 0.22f, 0}, {1.6f, 0.05f, 1.6f}, {0.2f, 0.85f, 0.3f}}}}},
+                              {S::Cylinder, {0, 0.22f, 0}, {1.6f, 0.05f, 1.6f}, {0.2f, 0.85f, 0.3f}},
+                              {S::Box, {0, 0.26f, 0.1f}, {0.2f, 0.03f, 0.9f}, {0.95f, 0.95f, 0.95f}},
+                              {S::Box, {0.15f, 0.26f, 0.5f}, {0.12f, 0.03f, 0.45f}, {0.95f, 0.95f, 0.95f}, nullptr, 45},
+                              {S::Box, {-0.15f, 0.26f, 0.5f}, {0.12f, 0.03f, 0.45f}, {0.95f, 0.95f, 0.95f}, nullptr, -45}}}},
         {"Spawner", {{1, 0.2f, 1}, {0, 0.1f, 0}, 20, false,
                      {{S::Box, {0, 0.1f, 0}, {1, 0.2f, 1}, {0.85f, 0.75f, 0.1f}},
                       {S::Box, {0, 0.21f, 0}, {0.6f, 0.02f, 0.6f}, {0.1f, 0.1f, 0.1f}}}}},
@@ -164,10 +173,109 @@ void Describe(T& item, const InvItemPrefabData& data, uint8_t number) {
     item.linearSize = data.linearSize > 0 ? data.linearSize : 1;
 }
 
+// ---- the special objects: portals, the tracking station, the jumping platform ---------------
+
+engine::GameObject* Child(engine::GameObject& parent, const char* name, glm::vec3 pos) {
+    engine::GameObject* o = parent.world().Create(name, &parent);
+    o->transform().SetLocalPosition(pos);
+    return o;
+}
+
+// The second part of a two-part item: its own network view and stream, so it is carried
+// and seen apart from the first, which it leaves once in the world.
+template <class T>
+T* SecondPart(engine::GameObject& part, const InvItemPrefabData& data, uint8_t number, glm::vec3 boxSize,
+              glm::vec3 boxCenter, bool trigger) {
+    part.SetTag("InventoryObject");
+    auto* view = part.AddComponent<net::NetworkView>();
+    auto* box = part.AddComponent<engine::BoxCollider>();
+    box->SetSize(boxSize);
+    box->SetCenter(boxCenter);
+    box->SetIsTrigger(trigger);
+    view->Observe(part.AddComponent<SyncMove>());
+    T* item = part.AddComponent<T>();
+    item->isPhysicsObject = false;
+    Describe(*item, data, number);
+    item->_prefabName = part.name();  // the report tells the parts apart; saved games keep the first
+    part.AddComponent<DamageReceiver>();
+    return item;
+}
+
+void PortalFrame(engine::GameObject& root, glm::vec3 frame, glm::vec3 glow) {
+    for (const Piece& p : {Piece{S::Box, {-0.7f, 1.2f, 0}, {0.2f, 2.4f, 0.3f}, frame},
+                           Piece{S::Box, {0.7f, 1.2f, 0}, {0.2f, 2.4f, 0.3f}, frame},
+                           Piece{S::Box, {0, 2.3f, 0}, {1.6f, 0.2f, 0.3f}, frame},
+                           Piece{S::Box, {0, 1.1f, 0}, {1.2f, 2.0f, 0.05f}, glow}})
+        AddPiece(root, p);
+    Child(root, "OutPos", {0, 0.05f, 1.4f});
+    auto* sound = root.AddComponent<engine::AudioSource>();
+    sound->minDistance = 2;
+    sound->maxDistance = 30;
+}
+
+// The portal, the station and the pad: their components, and the parts the model does not
+// describe. Null for every other item (a plain placed object).
+InventoryObject* AddSpecialParts(engine::GameObject& root, const InvItemPrefabData& data, uint8_t n,
+                                 engine::BoxCollider& box) {
+    const std::string& name = data.prefabName;
+    if (name == "PortalIn") {
+        // One walks (and throws) through the glowing middle: the volume is a trigger.
+        box.SetIsTrigger(true);
+        box.SetSize({1.2f, 2.1f, 0.6f});
+        box.SetCenter({0, 1.1f, 0});
+        engine::GameObject* exit = Child(root, "PortalOut", {3, 0, 0});
+        SecondPart<PortalOutObject>(*exit, data, n, {1.2f, 2.1f, 0.6f}, {0, 1.1f, 0}, true);
+        PortalFrame(*exit, {0.85f, 0.45f, 0.1f}, {1.0f, 0.7f, 0.3f});
+        Child(root, "OutPos", {0, 0.05f, 1.4f});
+        auto* sound = root.AddComponent<engine::AudioSource>();
+        sound->minDistance = 2;
+        sound->maxDistance = 30;
+        return root.AddComponent<PortalInventoryObject>();
+    }
+    if (name == "TrackingStation") {
+        // The screen faces whoever placed the station: its visible side is the back one.
+        engine::GameObject* screen = Child(root, "Screen", {0, 1.37f, -0.11f});
+        screen->transform().SetLocalScale({0.68f, 0.38f, 0.02f});
+        auto* r = screen->AddComponent<engine::MeshRenderer>();
+        r->color = {0.35f, 0.4f, 0.45f, 1};
+        engine::GameObject* camera = Child(root, "TrackingCamera", {2, 0, 1});
+        SecondPart<TrackingCameraObject>(*camera, data, n, {0.5f, 1.7f, 0.5f}, {0, 0.85f, 0}, false);
+        for (const Piece& p : {Piece{S::Cylinder, {0, 0.7f, 0}, {0.08f, 1.4f, 0.08f}, kMetal},
+                               Piece{S::Box, {0, 1.5f, 0}, {0.25f, 0.25f, 0.45f}, {0.9f, 0.9f, 0.88f}},
+                               Piece{S::Cylinder, {0, 1.5f, 0.27f}, {0.14f, 0.1f, 0.14f}, {0.1f, 0.1f, 0.12f}, nullptr, 0,
+                                     90},
+                               Piece{S::Sphere, {0.08f, 1.6f, 0.18f}, {0.05f, 0.05f, 0.05f}, {0.9f, 0.1f, 0.1f}}})
+            AddPiece(*camera, p);
+        engine::GameObject* lens = Child(*camera, "Lens", {0, 1.5f, 0.35f});
+        // The lens the cameras draw the station's picture with (never the window's view).
+        auto* lensCam = lens->AddComponent<engine::Camera>();
+        lensCam->isActive = false;
+        lensCam->fieldOfView = 70;
+        return root.AddComponent<TrackingStation>();
+    }
+    if (name == "JumpingPlatform") {
+        // What steps or drives onto the pad is launched: a trigger just above it.
+        auto* pad = root.AddComponent<engine::BoxCollider>();
+        pad->SetIsTrigger(true);
+        pad->SetSize({1.7f, 0.5f, 1.7f});
+        pad->SetCenter({0, 0.45f, 0});
+        engine::GameObject* dir = Child(root, "Dir", {0, 0.3f, 0});
+        dir->transform().SetLocalRotation(glm::angleAxis(glm::radians(-40.0f), glm::vec3(1, 0, 0)));
+        auto* sound = root.AddComponent<engine::AudioSource>();
+        sound->minDistance = 2;
+        sound->maxDistance = 30;
+        auto* platform = root.AddComponent<JumpingPlatform>();
+        platform->velocity = JumpingPlatform::kPlacedVelocity;
+        return nullptr;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::vector<std::string> RegisterSandboxTemplates(engine::App& app) {
     std::vector<std::string> names;
+    RegisterFloorTriggerTemplate(app);
     std::vector<InventoryCategoryData> categories;
     if (InvItemsPrefabDatabase* db = InvItemsPrefabDatabase::instance.in(app)) {
         categories = db->InventoryCategories;
@@ -198,7 +306,8 @@ std::vector<std::string> RegisterSandboxTemplates(engine::App& app) {
                     for (const Piece& p : m.pieces) AddPiece(root, p);
                     auto* sync = root.AddComponent<SyncMove>();
                     view->Observe(sync);
-                    auto* item = root.AddComponent<InventoryObject>();
+                    InventoryObject* item = AddSpecialParts(root, data, n, *box);
+                    if (!item) item = root.AddComponent<InventoryObject>();
                     item->isPhysicsObject = m.physics;
                     Describe(*item, data, n);
                     auto* receiver = root.AddComponent<DamageReceiver>();

@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "game/match/ArenaScript.h"
 #include "game/vehicles/CarStreamSample.h"
+#include "game/vehicles/VehicleCatalogue.h"
 #include "net/client/NetSession.h"
 
 namespace game {
@@ -20,11 +21,16 @@ void InvObjSpawner::Start() {
     gameObject().SetActive(false);
     auto* session = app().GetSystem<net::NetSession>();
     if (!templateName.empty() && session && session->inRoom() && session->isMasterClient()) {
-        const glm::vec3 at = transform().position() + glm::vec3(0, kLift, 0);
+        // A vehicle settles onto its wheels from a little above; anything else stands where it is put.
+        const glm::vec3 at = transform().position() + glm::vec3(0, IsVehicleTemplate(templateName) ? kLift : 0, 0);
         if (!session->Instantiate(templateName, at, transform().rotation(), {}, true))
             app().log().Error(fmt::format("map spawner: could not spawn \"{}\"", templateName));
     }
     engine::GameObject::Destroy(&gameObject());
+}
+
+bool IsVehicleTemplate(const std::string& templateName) {
+    return VehicleCatalogue::Get().Find(templateName) != nullptr;
 }
 
 int AddMapSpawners(engine::App& app) {
@@ -44,7 +50,7 @@ int AddMapSpawners(engine::App& app) {
     for (engine::Transform* holder : map->transform().children()) {
         const std::string& name = holder->gameObject().name();
         if (name.rfind(prefix, 0) != 0) continue;
-        if (tooWide) {
+        if (tooWide && IsVehicleTemplate(name.substr(prefix.size()))) {
             app.log().Error(fmt::format("map reaches past the vehicles' ±{} m: no \"{}\" on it", CarStreamSample::kRange,
                                         name.substr(prefix.size())));
             continue;

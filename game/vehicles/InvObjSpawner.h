@@ -9,7 +9,8 @@ class App;
 
 namespace game {
 
-// A marker in a map scene that puts one object of `templateName` there when the map loads:
+// A marker in a map scene that puts one object of `templateName` there when the map loads
+// (any placeable object: a vehicle, a prop, a mine, a pet):
 // the master client spawns it as a room object (so it stays when players come and go, and
 // late joiners get it), then the marker goes on every client.
 class InvObjSpawner : public engine::Component {
@@ -23,8 +24,12 @@ public:
     void Start() override;
 };
 
+// Whether the template is one of the vehicle catalogue's.
+bool IsVehicleTemplate(const std::string& templateName);
+
 // Puts a spawner on every point of the map's spawner containers. Vehicles are refused (with
-// an error line) on a map wider than the car stream's ±327 m; returns the spawners placed.
+// an error line) on a map wider than the car stream's ±327 m, other objects are placed on
+// any map; returns the spawners placed.
 int AddMapSpawners(engine::App& app);
 
 }  // namespace game
