@@ -3,6 +3,7 @@
 // the reward of each finished match.
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <stdexcept>
 #include <string>
 
@@ -10,12 +11,16 @@
 
 #include "engine/core/App.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
 #include "game/client/ClientParts.h"
 #include "game/client/GameClient.h"
 #include "game/economy/LocalStore.h"
 #include "game/economy/StatisticsManager.h"
+#include "game/hud/CaptureFlagFinalTable.h"
+#include "game/hud/GameWindow.h"
+#include "game/input/KeyBindings.h"
 #include "game/match/GameConfigData.h"
 #include "game/match/GameController.h"
 #include "game/modes/CaptureFlag.h"
@@ -32,6 +37,12 @@ using Command = HeadlessScript::Command;
 ordered_json Vec(glm::vec3 v) {
     auto r = [](float f) { return std::round(f * 100) / 100; };
     return ordered_json::array({r(v.x), r(v.y), r(v.z)});
+}
+
+// Whether the key or the script held the button last frame (so its release is ours to make).
+bool& heldBefore(engine::App& app) {
+    static engine::AppLocal<bool> held;
+    return held.in(app);
 }
 
 ordered_json& ModeSection(ordered_json& r) {
@@ -108,20 +119,25 @@ void ReportPlantBomb(ordered_json& mode) {
     mode["bomb"] = j;
 }
 
-// `plant` / `defuse`: hold the interact button as long as planting (or defusing) takes.
-void RegisterHold(GameClient& client, const std::string& name, double seconds) {
+// The interact key (E unless rebound) held, or the script's `plant` / `defuse`, which hold
+// it as long as planting (or defusing) takes.
+void RegisterHold(GameClient& client) {
     engine::App* app = &client.app();
     auto until = std::make_shared<double>(-1);
-    client.script().Register(name, [app, until, seconds](const Command&, std::string&) {
-        *until = app->time().time + seconds;
-        BombInteractHeld.in(*app) = true;
-        return true;
-    }, name);
+    for (auto [name, seconds] : {std::pair{"plant", PlantingBomb::kPlantSeconds + 0.5},
+                                 std::pair{"defuse", PlantingBomb::kDefuseSeconds + 0.8}})
+        client.script().Register(name, [app, until, seconds](const Command&, std::string&) {
+            *until = app->time().time + seconds;
+            return true;
+        }, name);
     client.AddFrameHook([app, until] {
-        if (*until >= 0 && app->time().time >= *until) {
-            *until = -1;
-            BombInteractHeld.in(*app) = false;
-        }
+        if (*until >= 0 && app->time().time >= *until) *until = -1;
+        engine::App::Scope scope(*app);
+        const bool key = engine::Input::Of(*app).GetKey(KeyBindings::Key(KeyBindings::Action::Interact));
+        // Tests may set the flag themselves: the hook releases only what it held.
+        if (*until >= 0 || key) BombInteractHeld.in(*app) = true;
+        else if (std::exchange(heldBefore(*app), false)) BombInteractHeld.in(*app) = false;
+        if (*until >= 0 || key) heldBefore(*app) = true;
     });
 }
 
@@ -158,15 +174,41 @@ void InstallModesPart(GameClient& client) {
         if (CurrentGameMode.in(*app) == GameMode::CaptureFlag) AddCaptureFlag(*app);
         if (CurrentGameMode.in(*app) == GameMode::PlantBomb) AddPlantBomb(*app);
     });
-    // Our reward for each finished match, once (the results table shows the same numbers).
+    // Capture the flag and plant the bomb end in the pooled team table, which shows the
+    // outcome and pays its reward once; without the in-game window the reward is paid here.
+    client.AddFrameHook([app] {
+        engine::App::Scope scope(*app);
+        GameWindow* gw = GameWindow::instance.get();
+        CaptureFlagFinalTable* table = gw ? gw->captureFlagTable() : nullptr;
+        if (!table || table->viewLogic) return;
+        table->viewLogic = [](CaptureFlagFinalTable& t) {
+            const ModeOutcome& o = *ModeOutcomes::last;
+            t.AnimateShow();
+            t.ShowWinner(o.winner);
+            t.SetTeamPoints(o.teamA, o.teamB);
+            t.SetReward({o.coins, o.exp});
+            t.FillTables();
+        };
+    });
     ModeOutcomes::Finished.in(*app).Subscribe([app](const ModeOutcome& o) {
         engine::App::Scope scope(*app);
+        GameWindow* gw = GameWindow::instance.get();
+        CaptureFlagFinalTable* table = gw ? gw->captureFlagTable() : nullptr;
+        const bool teamTable = o.mode == GameMode::CaptureFlag || o.mode == GameMode::PlantBomb;
+        if (table && teamTable) {
+            // Capture the flag's table opens at the match's end; plant the bomb's here.
+            if (o.mode == GameMode::PlantBomb) {
+                gw->OnPlantBombGameFinished();
+                table->periodEnd = -o.serial;  // apart from the window's count of period ends
+                table->ShowTable();
+            }
+            return;
+        }
         if (o.exp > 0) StatisticsManager::AddExp(o.exp);
         if (o.coins > 0) LocalStore::GiveMoney(o.coins);
     });
     RegisterMoveTo(client);
-    RegisterHold(client, "plant", PlantingBomb::kPlantSeconds + 0.5);
-    RegisterHold(client, "defuse", PlantingBomb::kDefuseSeconds + 0.8);
+    RegisterHold(client);
     client.AddReportSection([](ordered_json& r) {
         if (!GameController::instance.get()) return;
         const GameMode m = *CurrentGameMode;

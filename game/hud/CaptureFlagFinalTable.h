@@ -30,6 +30,10 @@ public:
     // The reward line (and its payment, once per period end).
     void SetReward(Reward reward) { ShowReward(reward, false); }
     void ShowWinner(TeamID winner);
+    // The points the team score texts show (the game type's own: cases, rounds).
+    void SetTeamPoints(int teamA, int teamB) {
+        results_.teamScores = {int16_t(teamA), int16_t(teamB)};
+    }
 
     size_t pooledRows() const { return pool_.size(); }
     size_t rowsMade() const { return made_; }

@@ -84,6 +84,8 @@ public:
     void AdoptMainUIView(engine::UIView& view);
 
     // The table on show now, or nullptr.
+    // The pooled team table, whose view logic capture the flag and plant the bomb supply.
+    CaptureFlagFinalTable* captureFlagTable() const { return captureFlagTable_; }
     const ResultsTable* shownTable() const;
     int periodEnds() const { return periodEnds_; }
     int ammo() const { return ammo_; }

@@ -315,8 +315,9 @@ engine::Routine CaptureFlagManager::WinRoutine(TeamID winner) {
     const ModeRewards::Amount reward = ModeRewards::CaptureFlag(outcome.localWon);
     outcome.coins = reward.coins;
     outcome.exp = reward.exp;
-    if (gc) gc->CaptureFlagMatchFinished();
+    // Known before the match's end, which opens the results table that shows it.
     ModeOutcomes::Publish(outcome);
+    if (gc) gc->CaptureFlagMatchFinished();
     co_await engine::WaitSeconds(kResetDelay);
     teamAscore = teamBscore = 0;
     winPending_ = false;

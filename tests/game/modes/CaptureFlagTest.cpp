@@ -72,6 +72,7 @@ protected:
 
 TEST_F(CaptureFlag, AWholeMatchEndsAtThreePointsAlikeEverywhereAndTheCountStartsAgain) {
     Start(2);
+    const int coinsBefore[2] = {Coins(h, 0), Coins(h, 1)};
     for (int point = 1; point <= 3; ++point) {
         CaptureAndSecure(b);
         ASSERT_TRUE(h.StepUntil([&] {
@@ -90,6 +91,13 @@ TEST_F(CaptureFlag, AWholeMatchEndsAtThreePointsAlikeEverywhereAndTheCountStarts
         EXPECT_EQ(o.localWon, i == b);
         EXPECT_EQ(o.coins, i == b ? 10 : 5);
         EXPECT_EQ(o.exp, i == b ? 20 : 10);
+        // The table shows it and pays it.
+        const auto table = ShownTable(h, i);
+        ASSERT_TRUE(table);
+        EXPECT_EQ(table->winner, TeamID::TeamB);
+        EXPECT_EQ(table->teamScores.TeamBScore, 3);
+        EXPECT_EQ(table->reward.coins, o.coins);
+        EXPECT_EQ(Coins(h, i), coinsBefore[i] + o.coins);
     }
     // 1.05 s after the win the points read 0 : 0; the next secure counts from there.
     h.Run(0.5);
@@ -97,7 +105,10 @@ TEST_F(CaptureFlag, AWholeMatchEndsAtThreePointsAlikeEverywhereAndTheCountStarts
     CaptureAndSecure(a);
     ASSERT_TRUE(h.StepUntil([&] { return Manager(h, 0)->teamAscore == 1 && Manager(h, 1)->teamAscore == 1; }));
     h.Run(1);
-    for (int i : {0, 1}) EXPECT_EQ(LastOutcome(h, i).serial, 1) << "the win was handled once";
+    for (int i : {0, 1}) {
+        EXPECT_EQ(LastOutcome(h, i).serial, 1) << "the win was handled once";
+        EXPECT_EQ(Coins(h, i), coinsBefore[i] + (i == b ? 10 : 5)) << "and paid once";
+    }
 }
 
 TEST_F(CaptureFlag, ALateCopyOfTheWinningPointsDoesNotEndTheMatchAgain) {

@@ -1,6 +1,10 @@
 #pragma once
 #include <functional>
+#include <optional>
 
+#include "game/economy/LocalStore.h"
+#include "game/hud/GameWindow.h"
+#include "game/hud/ResultsTable.h"
 #include "game/match/GameController.h"
 #include "game/modes/ModeOutcome.h"
 #include "net/client/NetSession.h"
@@ -18,6 +22,19 @@ auto Read(MatchHarness& h, int i, F read) {
 
 inline ModeOutcome LastOutcome(MatchHarness& h, int i) {
     return Read(h, i, [] { return *ModeOutcomes::last; });
+}
+
+inline int Coins(MatchHarness& h, int i) {
+    return Read(h, i, [] { return LocalStore::currencyBalance(); });
+}
+
+// The results table client i shows, or an empty record with no table.
+inline std::optional<ShownResults> ShownTable(MatchHarness& h, int i) {
+    return Read(h, i, [] {
+        GameWindow* gw = GameWindow::instance.get();
+        const ResultsTable* t = gw ? gw->shownTable() : nullptr;
+        return t ? std::optional<ShownResults>(t->results()) : std::nullopt;
+    });
 }
 
 inline bool IsMasterClient(MatchHarness& h, int i) {

@@ -85,6 +85,7 @@ protected:
 
 TEST_F(PlantBomb, RoundsOfPlantingDefusingExplodingAndTimeUpUntilATeamHasWonThree) {
     Start(2);
+    const int coinsBefore[2] = {Coins(h, 0), Coins(h, 1)};
     // Round 1: planted, and 44.35 s later it goes off: team B.
     Plant(b);
     h.Run(PlantingBomb::kBlastAfter - 1);
@@ -122,6 +123,12 @@ TEST_F(PlantBomb, RoundsOfPlantingDefusingExplodingAndTimeUpUntilATeamHasWonThre
         EXPECT_EQ(o.coins, i == b ? 35 : 20);
         EXPECT_EQ(o.exp, i == b ? 70 : 40);
         EXPECT_TRUE(Manager(h, i)->gameOver());
+        const auto table = ShownTable(h, i);
+        ASSERT_TRUE(table);
+        EXPECT_EQ(table->winner, TeamID::TeamB);
+        EXPECT_EQ(table->teamScores.TeamAScore, 2);
+        EXPECT_EQ(table->teamScores.TeamBScore, 3);
+        EXPECT_EQ(Coins(h, i), coinsBefore[i] + o.coins);
     }
     EXPECT_FALSE(h.client(0).session().room().open);
     h.Run(5);
