@@ -13,12 +13,12 @@ class Panel;
 
 namespace game {
 
-class PlayerWeaponManager;
+class WeaponSelectionWidget;
 
 // The weapons' part of the match HUD until the in-game window brings its own: the crosshair
 // (when the gun shows one; it flashes on a hit), the ammunition "{0}/{1}", the grenade
-// buttons with their counts, the scope button (guns with a scope), the weapon picker (the
-// current gun; pressing it lists the usable guns) and the step buttons. Ids: `crosshair`,
+// buttons with their counts, the scope button (guns with a scope), and the weapon picker
+// (WeaponSelectionWidget: the current gun, the usable guns' list, the step buttons). Ids: `crosshair`,
 // `ammo`, `grenade`, `smoke_grenade`, `molotov`, `scope`, `weapon_picker`, `weapon_list`,
 // `weapon_<id>`, `weapon_prev`, `weapon_next`, `camera`.
 class WeaponHudPanel : public engine::Component {
@@ -33,11 +33,10 @@ public:
     void Update() override;
 
 private:
-    void OpenList(PlayerWeaponManager& w);
     engine::Ref<engine::Panel> hud_;
-    engine::Ref<engine::Label> crosshair_, ammo_;
-    engine::Ref<engine::Button> grenade_, smoke_, molotov_, scope_, picker_;
-    engine::Ref<engine::Panel> list_;
+    engine::Ref<engine::Label> crosshair_;
+    engine::Ref<engine::Button> grenade_, smoke_, molotov_, scope_;
+    engine::Ref<WeaponSelectionWidget> picker_;
     engine::EventSubscriptions events_;
     double hitAt_ = -1;
 };

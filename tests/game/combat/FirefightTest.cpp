@@ -6,13 +6,17 @@
 #include "tests/support/CharacterScenario.h"
 #include "engine/core/App.h"
 #include "engine/core/DebugLog.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UIRoot.h"
 #include "game/combat/BaseWeaponScript.h"
 #include "game/combat/CombatEvents.h"
 #include "game/combat/PlayerWeaponManager.h"
 #include "game/character/CharacterHealth.h"
 #include "game/character/CharacterScoring.h"
 #include "game/combat/WeaponsSetup.h"
+#include "game/economy/BoughtFlags.h"
 #include "game/economy/DataModel.h"
+#include "game/input/WeaponSelectionWidget.h"
 #include "net/client/NetworkView.h"
 
 using namespace game;
@@ -27,6 +31,14 @@ std::string NameOf(MatchHarness& h, int viewer, int owner) {
     std::string name;
     h.As(viewer, [&] { name = SeenBy(h, viewer, owner)->playerName(); });
     return name;
+}
+
+// A value read inside client `i`'s world.
+template <class F>
+auto Read(MatchHarness& h, int i, F read) {
+    decltype(read()) value{};
+    h.As(i, [&] { value = read(); });
+    return value;
 }
 
 void Script(MatchHarness& h, int i, const std::string& text) {
@@ -180,6 +192,50 @@ TEST(BattleRoyaleWeapons, OnlyTheDefaultGunIsFoundAtTheStartAndFoundGunsAreWhatA
         EXPECT_EQ(dm->PreviewGuns[drop[0]].id, "AK");
         EXPECT_EQ(dm->PreviewGuns[drop[1]].id, "RPG");
     });
+
+    // The HUD's picker lists the found guns only; a gun's button takes it and closes the list.
+    auto tap = [&](const std::string& id) {
+        bool clicked = false;
+        h.As(0, [&] {
+            auto* b = engine::UIRoot::Get().Find<engine::Selectable>(id);
+            clicked = b && b->IsInteractable() && b->Click();
+        });
+        h.Step();
+        return clicked;
+    };
+    auto shown = [&](const std::string& id) {
+        bool visible = false;
+        h.As(0, [&] {
+            engine::UIElement* e = engine::UIRoot::Get().Find(id);
+            visible = e && e->IsVisibleInHierarchy();
+        });
+        return visible;
+    };
+    h.As(0, [] { BoughtFlags::Write("Revolver", true); });
+    ASSERT_TRUE(tap("weapon_picker"));
+    EXPECT_TRUE(shown("weapon_list"));
+    EXPECT_TRUE(shown("weapon_" + w->defaultBattleRoyaleGun));
+    EXPECT_TRUE(shown("weapon_AK"));
+    EXPECT_TRUE(shown("weapon_RPG"));
+    EXPECT_FALSE(shown("weapon_Revolver")) << "bought but not found";
+    ASSERT_TRUE(tap("weapon_AK"));
+    EXPECT_FALSE(shown("weapon_list"));
+    ASSERT_TRUE(h.StepUntil([&] { return w->currentWeapon()->id() == "AK"; }));
+    h.Step();
+    EXPECT_EQ(Read(h, 0, [&] { return engine::UIRoot::Get().Find<engine::Button>("weapon_picker")->label().text; }),
+              Read(h, 0, [&] { return w->currentWeapon()->def->gunInfo.gunTitle; }));
+    ASSERT_TRUE(tap("weapon_picker"));
+    ASSERT_TRUE(tap("weapon_picker")) << "a second press closes the list";
+    EXPECT_FALSE(shown("weapon_list"));
+    // The step buttons walk the found guns, round the end.
+    ASSERT_TRUE(tap("weapon_next"));
+    ASSERT_TRUE(h.StepUntil([&] { return w->currentWeapon()->id() != "AK"; }));
+    EXPECT_TRUE(Read(h, 0, [&] {
+        const std::string id = w->currentWeapon()->id();
+        return id == "RPG" || id == w->defaultBattleRoyaleGun;
+    }));
+    h.As(0, [&] { WeaponSelectionWidget::instance.get()->SetAmmoCount(7, 30); });
+    EXPECT_EQ(Read(h, 0, [] { return engine::UIRoot::Get().Find<engine::Label>("ammo")->text; }), "7/30");
 }
 
 }  // namespace
