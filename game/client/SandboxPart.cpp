@@ -232,11 +232,14 @@ void AddReport(GameClient& client) {
             if (!item) continue;
             const glm::vec3 p = view->gameObject().transform().position();
             auto carried = carriers.find(id);
-            placed.push_back({{"viewId", id},
-                              {"item", item->prefabName()},
-                              {"pos", {p.x, p.y, p.z}},
-                              {"hp", item->hp},
-                              {"carriedBy", carried == carriers.end() ? ordered_json(nullptr) : ordered_json(carried->second)}});
+            ordered_json entry = {{"viewId", id},
+                                  {"item", item->prefabName()},
+                                  {"pos", {p.x, p.y, p.z}},
+                                  {"hp", item->hp},
+                                  {"carriedBy", carried == carriers.end() ? ordered_json(nullptr) : ordered_json(carried->second)}};
+            // A tracking station: the picture its screen shows ("" as the template shows it).
+            if (auto* station = dynamic_cast<TrackingStation*>(item)) entry["screen"] = station->shownPicture;
+            placed.push_back(std::move(entry));
         }
         r["placed"] = placed;
     });

@@ -281,3 +281,26 @@ TEST_F(TeamBarriers, ABarrierLetsItsTeamThroughAndStopsEveryoneElse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Portals, ALateJoinerFindsTheExitWhereItWasMovedAndJoinedToItsEntry) {
+    PlacePortal(owner);
+    glm::vec3 moved{0};
+    h.As(owner, [&] {
+        engine::Transform& t = out(owner)->transform();
+        moved = t.position() + glm::vec3(0, 0, 6);
+        t.SetPosition(moved);
+    });
+    h.Run(1);
+    ClientOptions join;
+    join.join = "build";
+    const int late = h.AddClient(join);
+    ASSERT_TRUE(h.StepUntil([&] { return h.Spawned(late) && out(late) && in(late); }, 900));
+    h.Run(1);
+    EXPECT_EQ(in(late)->portalOut.get(), out(late));
+    EXPECT_EQ(out(late)->transform().parent(), nullptr);
+    EXPECT_LT(glm::distance(out(late)->transform().position(), moved), 0.1f);
+}
+
+}  // namespace
