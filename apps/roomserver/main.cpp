@@ -113,6 +113,15 @@ int main(int argc, char** argv) {
     log->set_level(spdlog::level::from_str(logLevel));
     log->flush_on(spdlog::level::trace);
 
+    // Before anything announces itself: a stop that comes as soon as a line says we are up
+    // (the web services answer from their own thread while this one still starts) ends the
+    // process cleanly instead of killing it.
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+
     net::EnetServerConfig tc;
     tc.bindHost = bind;
     tc.port = port;
@@ -147,12 +156,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
 
     log->info("listening on {}:{}", transport->host(), transport->port());
 

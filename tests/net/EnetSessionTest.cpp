@@ -25,7 +25,9 @@ protected:
         transport = net::EnetServerTransport::Create({.bindHost = "127.0.0.1", .port = 0}, &error);
         ASSERT_TRUE(transport) << error;
         auto quiet = std::make_shared<spdlog::logger>("server", std::make_shared<spdlog::sinks::null_sink_mt>());
-        server = std::make_unique<net::RoomServer>(*transport, net::RoomServerConfig{}, quiet);
+        net::RoomServerConfig serverConfig;
+        serverConfig.clock = [this] { return ServerClock(); };
+        server = std::make_unique<net::RoomServer>(*transport, serverConfig, quiet);
         for (int i = 0; i < 2; ++i) {
             apps.push_back(std::make_unique<engine::App>(engine::App::Config{.name = "udp" + std::to_string(i)}));
             apps.back()->templates().Register("Probe", [](engine::GameObject& o) {
@@ -40,8 +42,10 @@ protected:
         }
     }
 
-    // Real time: every App runs a frame of the time that passed, then the server.
-    bool RunUntil(const std::function<bool()>& done, double timeoutSeconds = 5) {
+    // Real time: every App runs a frame of the time that passed, then the server. The bound
+    // is only for a fault: it is met in milliseconds, but the test programs run in parallel on
+    // a loaded machine, sanitized builds too.
+    bool RunUntil(const std::function<bool()>& done, double timeoutSeconds = 20) {
         using Clock = std::chrono::steady_clock;
         const auto until = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
         auto last = Clock::now();
@@ -57,6 +61,11 @@ protected:
         return done();
     }
 
+    // The server's clock read now (its Now() is the time of its last tick).
+    double ServerClock() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - serverStart).count();
+    }
+
     bool ConnectAndJoin() {
         for (auto* s : sessions) s->Connect();
         if (!RunUntil([&] { return sessions[0]->client().connected() && sessions[1]->client().connected(); }))
@@ -70,6 +79,7 @@ protected:
         return RunUntil([&] { return sessions[0]->room().playerCount() == 2 && sessions[1]->inRoom(); });
     }
 
+    const std::chrono::steady_clock::time_point serverStart = std::chrono::steady_clock::now();
     std::unique_ptr<net::EnetServerTransport> transport;
     std::unique_ptr<net::RoomServer> server;
     std::vector<std::unique_ptr<engine::App>> apps;  // destroyed before the server
@@ -94,9 +104,11 @@ TEST_F(OverEnet, JoinSpawnCallAndStream) {
 
     mine->view->Rpc("AddR", net::RpcTarget::All, 42);
     mine->counter = 7;
-    ASSERT_TRUE(RunUntil([&] { return !theirs->adds.empty() && !theirs->read.empty(); }));
+    // Samples written before the change (counter 0) may still be on the way: wait for the new
+    // value to come through the stream, and never anything but the old one or the new one.
+    ASSERT_TRUE(RunUntil([&] { return !theirs->adds.empty() && !theirs->read.empty() && theirs->read.back() == 7; }));
     EXPECT_EQ(theirs->adds, (std::vector<Probe::Call>{{1, 42}}));
-    EXPECT_EQ(theirs->read.back(), 7);
+    for (int32_t v : theirs->read) EXPECT_TRUE(v == 0 || v == 7) << v;
 }
 
 TEST_F(OverEnet, ServerTimeAgreesWithinAFewMilliseconds) {
@@ -106,7 +118,9 @@ TEST_F(OverEnet, ServerTimeAgreesWithinAFewMilliseconds) {
         EXPECT_TRUE(s->client().timeSynced());
         // A few ms on a quiet machine; the bound leaves room for a loaded one (the test
         // programs run in parallel), and still catches an offset that is plainly wrong.
-        EXPECT_NEAR(s->ServerTime(), server->Now(), 0.025);
+        // Both clocks are read at the same moment: the server's Now() stands still from its
+        // last tick on, and on a loaded machine the loop's short sleep may last far longer.
+        EXPECT_NEAR(s->ServerTime(), ServerClock(), 0.025);
     }
 }
 

@@ -181,7 +181,7 @@ std::string ReadLineContaining(int fd, const std::string& text, double timeoutSe
 int StopChild(const Child& c) {
     kill(c.pid, SIGTERM);
     int status = 0;
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 1500; ++i) {  // 30 s: a loaded machine may be slow to schedule it
         if (waitpid(c.pid, &status, WNOHANG) == c.pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -196,11 +196,14 @@ TEST_F(ServicesTest, RoomServerAnswersOverHttpAndKeepsScoresAcrossRestarts) {
     auto start = [&] {
         Child c = Spawn({ARENA_ROOMSERVER_BIN, "--port", "0", "--http", "127.0.0.1:0", "--config", configPath_,
                          "--services-db", db});
-        const std::string line = ReadLineContaining(c.out, "services on ", 10);
-        return std::make_pair(c, line.substr(line.find("http://")));
+        // Generous: the test programs run in parallel on a loaded machine, sanitized builds too.
+        const std::string line = ReadLineContaining(c.out, "services on ", 60);
+        const size_t url = line.find("http://");
+        return std::make_pair(c, url == std::string::npos ? std::string() : line.substr(url));
     };
     auto [first, base] = start();
     ASSERT_GT(first.pid, 0);
+    ASSERT_FALSE(base.empty()) << "the room server never said where its services are";
     EXPECT_EQ(json::parse(engine::FetchBlocking(base + "/config.json").body)["isAdsActive"], false);
     ASSERT_TRUE(Post(base + "/leaderboard", json{{"id", "abcdefabcdefabcdef"}, {"name", "Zed"}, {"score", 9}}.dump()).ok);
     EXPECT_TRUE(Post(base + "/analytics", json{{"event", "GameMode"}, {"params", {{"Currency", "TeamFight"}}}}.dump()).ok);
@@ -209,6 +212,7 @@ TEST_F(ServicesTest, RoomServerAnswersOverHttpAndKeepsScoresAcrossRestarts) {
 
     auto [second, base2] = start();
     ASSERT_GT(second.pid, 0);
+    ASSERT_FALSE(base2.empty()) << "the restarted room server never said where its services are";
     engine::WebResponse top = engine::FetchBlocking(base2 + "/leaderboard?top=3");
     ASSERT_TRUE(top.ok) << top.error;
     EXPECT_EQ(json::parse(top.body)["rows"][0]["name"], "Zed");
