@@ -1,7 +1,9 @@
 // Animators of a full room: 20 characters of the game's own figure and state machine,
 // each playing two layers (the legs' movement blend and the upper body's attack or hold),
 // the other layers idle. Prints µs per frame of the animation system (states, transitions,
-// events and the pose written to 16 joints each) and µs per animator.
+// events and the pose written to 16 joints each) as the median of many batches, and µs per
+// animator.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -59,16 +61,25 @@ BENCHMARK(BM_AnimatorsOfARoom)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    // The figure the issue names, measured plainly as well: one frame of the room's animators.
+    // One frame of the room's animators, measured plainly: the median and the 90th
+    // percentile of 41 batches of 500 frames each, so a stall of the machine moves neither.
     Room room;
     engine::App::Scope scope(room.app);
     engine::AnimationSystem& system = engine::AnimationSystem::For(room.app);
     room.app.time().deltaTime = kFrame;
-    constexpr int kFrames = 20000;
-    const auto start = std::chrono::steady_clock::now();
-    for (int f = 0; f < kFrames; ++f) system.AfterUpdate();
-    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kFrames;
-    std::printf("{\"characters\": %d, \"layers_playing\": 2, \"us_per_frame\": %.1f, \"us_per_animator\": %.2f}\n",
-                kCharacters, us, us / kCharacters);
+    constexpr int kBatches = 41, kFramesPerBatch = 500;
+    std::vector<double> batchUs;
+    for (int b = 0; b < kBatches; ++b) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int f = 0; f < kFramesPerBatch; ++f) system.AfterUpdate();
+        batchUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+                          kFramesPerBatch);
+    }
+    std::sort(batchUs.begin(), batchUs.end());
+    const double median = batchUs[batchUs.size() / 2];
+    const double p90 = batchUs[batchUs.size() * 9 / 10];
+    std::printf("{\"characters\": %d, \"layers_playing\": 2, \"us_per_frame\": %.1f, \"p90_us_per_frame\": %.1f, "
+                "\"us_per_animator\": %.2f}\n",
+                kCharacters, median, p90, median / kCharacters);
     return 0;
 }

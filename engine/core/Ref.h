@@ -11,6 +11,8 @@ public:
     LifeToken(const LifeToken&) : LifeToken() {}
     LifeToken& operator=(const LifeToken&) { return *this; }
     std::weak_ptr<char> weak() const { return token_; }
+    // Refs to the holder read empty from now on (its parts are gone, itself soon).
+    void Expire() { token_.reset(); }
 
 private:
     std::shared_ptr<char> token_;

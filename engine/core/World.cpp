@@ -174,8 +174,12 @@ void World::FlushDestroyed() {
         // Components go before objects, since a component's destructor may read its object;
         // the last made go first (as members of a class do), so a part that listens to one
         // made before it leaves that one's events while they still exist.
-        for (auto it = dying.rbegin(); it != dying.rend(); ++it)
+        // An object's handles read empty as soon as its parts are gone, before the next
+        // object's parts go: a part elsewhere that guarded a subscription with it leaves it.
+        for (auto it = dying.rbegin(); it != dying.rend(); ++it) {
             while (!(*it)->components_.empty()) (*it)->components_.pop_back();
+            (*it)->life_.Expire();
+        }
         dying.clear();
     }
 }

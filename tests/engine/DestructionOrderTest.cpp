@@ -44,4 +44,35 @@ TEST(DestructionOrder, TheLastMadePartGoesFirst) {
     EXPECT_EQ(gone, (std::vector<std::string>{"listener", "publisher"}));
 }
 
+// A part on another object, made before the character, listens to the character's part and
+// guards the subscription with the character object's handle (a HUD widget and our
+// character, both going with the scene). The character was made last, so its parts go
+// first; from then its handle reads empty, and the listener leaves no event that is gone.
+struct Watcher : Component {
+    Ref<GameObject> target;
+    EventSubscriptions events;
+    std::vector<std::string>* gone = nullptr;
+    int heard = 0;
+    void Follow(GameObject& o) {
+        target = &o;
+        events.Add(o.GetComponent<Publisher>()->Happened, [this] { ++heard; }, &o.lifeToken());
+    }
+    ~Watcher() override { gone->push_back(target ? "watcher saw its target" : "watcher"); }
+};
+
+TEST(DestructionOrder, HandleReadsEmptyOnceTheObjectsPartsAreGone) {
+    App app;
+    App::Scope scope(app);
+    std::vector<std::string> gone;
+    auto* watcher = app.world().Create("hud")->AddComponent<Watcher>();
+    watcher->gone = &gone;
+    GameObject* character = app.world().Create("character");
+    character->AddComponent<Publisher>()->gone = &gone;
+    watcher->Follow(*character);
+    character->GetComponent<Publisher>()->Happened.Invoke();
+    EXPECT_EQ(watcher->heard, 1);
+    app.world().DestroyAllNow();
+    EXPECT_EQ(gone, (std::vector<std::string>{"publisher", "watcher"}));
+}
+
 }  // namespace
