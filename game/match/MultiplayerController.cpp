@@ -137,6 +137,7 @@ void MultiplayerController::CreateRoom(const std::string& roomName, int maxPlaye
 
 void MultiplayerController::CreateRoom(const std::string& roomName, int maxPlayers, bool /*isSavedGame*/) {
     newGameRoomName = roomName;
+    password.clear();  // a reopened saved map is open to anyone who finds it
     CreateRoomWithSelectedParams(maxPlayers);
 }
 

@@ -39,6 +39,7 @@ public:
     bool interactionState = false;
 
     bool isSelected() const { return isSelected_; }
+    int32_t carrierActor() const { return carrierActor_; }
     // On the carrier's client the aim looks through the object while it is carried.
     void SetAimTransparent(bool transparent);
     void setSelected(bool selected) { isSelected_ = selected; }
@@ -68,8 +69,8 @@ protected:
     // Owner: a free body when it is a physics object; elsewhere kinematic, without gravity.
     virtual void ApplyBodyMode();
     bool isSelected_ = false;
-    int32_t carrierActor_ = 0;
-    int layerBeforeCarry_ = -1;  // the carrier's aim looks through a carried object  // the player whose character carries it, while selected
+    int32_t carrierActor_ = 0;   // the player whose character carries it, while selected
+    int layerBeforeCarry_ = -1;  // the carrier's aim looks through a carried object
     // Off for vehicles, whose seats decide who may take them over.
     bool managesOwnership_ = true;
 

@@ -23,6 +23,8 @@
 #include "game/match/GameController.h"
 #include "game/sandbox/InventoryCarObject.h"
 #include "game/sandbox/InventoryObject.h"
+#include "game/sandbox/PortalInventoryObject.h"
+#include "game/sandbox/TrackingStation.h"
 #include "game/vehicles/Vehicle.h"
 #include "net/client/NetSession.h"
 #include "net/client/NetworkView.h"
@@ -47,9 +49,17 @@ bool IsVehicleCategory(InventoryCategoryType c) {
            c == InventoryCategoryType::Horses;
 }
 
+// Special items the map allows only a few of, by their catalogue ids.
+constexpr const char* kPortalItem = "0_PortalIn";
+constexpr const char* kStationItem = "0_TrackingStation";
+
+// Counted on every placed object, carried ones included: picking a portal or the station up
+// never makes room for another.
 struct SceneCounts {
     std::vector<net::NetworkView*> placed;        // every placed object (vehicles included)
     std::vector<net::NetworkView*> vehicles;      // every vehicle
+    std::vector<net::NetworkView*> portals;       // every entry portal
+    int stations = 0;
     int placedZombies = 0;
 };
 
@@ -61,6 +71,8 @@ SceneCounts CountScene() {
         engine::GameObject& o = view->gameObject();
         if (auto* item = o.GetComponent<InventoryObject>(); item && item->countsAsPlacedItem()) out.placed.push_back(view);
         if (o.GetComponent<Vehicle>()) out.vehicles.push_back(view);
+        if (o.GetComponent<PortalInventoryObject>()) out.portals.push_back(view);
+        if (o.GetComponent<TrackingStation>()) ++out.stations;
         if (view->templateName() == "PlaceableZombie") ++out.placedZombies;
     }
     return out;
@@ -157,23 +169,24 @@ PlayerInventoryManager::CreateResult PlayerInventoryManager::CreateItem(const In
             view_->Rpc("RemoveObject", net::RpcTarget::All, PickRandom(app(), idle)->viewId());
         }
     } else {
-        std::vector<net::NetworkView*> placed = scene.placed;
-        if (int(placed.size()) >= arena->maxInvObjectsCount) {
-            std::vector<net::NetworkView*> removable;
-            for (net::NetworkView* v : placed) {
-                auto* o = v->gameObject().GetComponent<InventoryObject>();
-                if (!o->isSelected() && !v->gameObject().GetComponent<Vehicle>()) removable.push_back(v);
-            }
-            if (!removable.empty()) view_->Rpc("RemoveObject", net::RpcTarget::All, PickRandom(app(), removable)->viewId());
-        }
-        std::vector<net::NetworkView*> portals, stations;
-        for (net::NetworkView* v : placed) {
-            if (v->templateName() == "PortalIn") portals.push_back(v);
-            if (v->templateName() == "TrackingStation") stations.push_back(v);
-        }
-        if (item.id == "0_PortalIn" && int(portals.size()) >= kMaxPortals)
-            view_->Rpc("RemoveObject", net::RpcTarget::All, PickRandom(app(), portals)->viewId());
-        if (item.id == "0_TrackingStation" && !stations.empty()) return CreateResult::TooManyCameras;
+        // Refused before anything is replaced: a refusal costs nobody an object.
+        if (item.id == kStationItem && scene.stations > 0) return CreateResult::TooManyCameras;
+        // What a new object may replace: nothing carried, no vehicle.
+        auto removable = [](const std::vector<net::NetworkView*>& from) {
+            std::vector<net::NetworkView*> out;
+            for (net::NetworkView* v : from)
+                if (!v->gameObject().GetComponent<InventoryObject>()->isSelected() &&
+                    !v->gameObject().GetComponent<Vehicle>())
+                    out.push_back(v);
+            return out;
+        };
+        // A new portal past the few replaces one of them, which also keeps the object count;
+        // anything else at the map's limit replaces any object.
+        std::vector<net::NetworkView*> replaceable;
+        if (item.id == kPortalItem && int(scene.portals.size()) >= kMaxPortals) replaceable = removable(scene.portals);
+        else if (int(scene.placed.size()) >= arena->maxInvObjectsCount) replaceable = removable(scene.placed);
+        if (net::NetworkView* old = PickRandom(app(), replaceable))
+            view_->Rpc("RemoveObject", net::RpcTarget::All, old->viewId());
     }
 
     engine::GameObject* pivot = itemPivotContainer.get();
@@ -207,6 +220,10 @@ void PlayerInventoryManager::OnCreateSceneObj(const std::string& name, glm::vec3
     if (IsVehicleCategory(item->categoryType) ? int(scene.vehicles.size()) >= arena->maxVehiclesCount + kLimitSlack
                                               : int(scene.placed.size()) >= arena->maxInvObjectsCount + kLimitSlack)
         return refuse("the map's limit is reached");
+    // One tracking station, and a few portals: a client that skips its own check gets no more.
+    if (item->id == kStationItem && scene.stations > 0) return refuse("a tracking station stands already");
+    if (item->id == kPortalItem && int(scene.portals.size()) >= kMaxPortals + kLimitSlack)
+        return refuse("too many portals");
     s->Instantiate(name, pos, glm::normalize(rot), {}, /*roomObject=*/true);
 }
 
@@ -273,6 +290,8 @@ void PlayerInventoryManager::OnItemSelected(int32_t itemViewId, int32_t selector
     net::NetworkView* itemView = s ? s->FindView(itemViewId) : nullptr;
     InventoryObject* item = itemView ? itemView->gameObject().GetComponent<InventoryObject>() : nullptr;
     if (!item) return;
+    // Nobody takes an object out of another carrier's hands (its ownership follows the carrier).
+    if (item->isSelected() && item->carrierActor() != view_->ownerActor()) return;
     if (!tempPoint) tempPoint = app().world().Create("SelectionPoint");
     engine::GameObject* point = tempPoint.get();
     const glm::quat pivotRot = itemPivotContainer ? itemPivotContainer->transform().rotation() : transform().rotation();

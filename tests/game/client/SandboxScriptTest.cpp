@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/App.h"
+#include "engine/core/Transform.h"
 #include "game/character/Characters.h"
 #include "game/match/GameController.h"
 #include "tests/support/MatchHarness.h"
@@ -94,6 +95,39 @@ TEST(SandboxScript, CarryCommandsAndTheReport) {
     EXPECT_EQ(Report(h, builder)["placed"][0]["carriedBy"], Report(h, builder)["self"]["name"]);
     RunScript(h, builder, "0 turn 90\n0 drop\n");
     ASSERT_TRUE(h.StepUntil([&] { return Report(h, builder)["placed"][0]["carriedBy"].is_null(); }));
+    EXPECT_TRUE(h.client(builder).errors().empty());
+
+    // Picked up again and thrown: it flies off along the carry line.
+    auto at = [&] {
+        const auto p = Report(h, builder)["placed"][0]["pos"];
+        return glm::vec3(float(p[0]), float(p[1]), float(p[2]));
+    };
+    h.Run(1);
+    h.As(builder, [&] { OurCharacter()->TargetAndLookPoint = at() + glm::vec3(0, 0.5f, 0); });
+    RunScript(h, builder, "0 select\n");
+    ASSERT_TRUE(h.StepUntil([&] { return !Report(h, builder)["placed"][0]["carriedBy"].is_null(); }));
+    // Lifted with the aim, then thrown.
+    h.As(builder, [&] { OurCharacter()->TargetAndLookPoint = at() + glm::vec3(0, 3, 0); });
+    h.Run(0.5);
+    const glm::vec3 before = at();
+    RunScript(h, builder, "0 throw 0.2\n");
+    ASSERT_TRUE(h.StepUntil([&] { return Report(h, builder)["placed"][0]["carriedBy"].is_null(); }));
+    h.Run(0.4);
+    EXPECT_GT(glm::distance(glm::vec2(at().x, at().z), glm::vec2(before.x, before.z)), 1.5f);
+
+    // A barrel put down in front of us, picked up and deleted.
+    RunScript(h, builder, "0 inventory open\n0 place 0_Barrel\n");
+    ASSERT_TRUE(h.StepUntil([&] { return PlacedCount(h, builder) == 2; }));
+    h.Run(1);
+    const auto placed = Report(h, builder)["placed"];
+    h.As(builder, [&] {
+        for (const auto& p : placed)
+            if (p["item"] == "Barrel")
+                OurCharacter()->TargetAndLookPoint = {float(p["pos"][0]), float(p["pos"][1]) + 0.5f, float(p["pos"][2])};
+    });
+    RunScript(h, builder, "0 select\n0 delete\n");
+    ASSERT_TRUE(h.StepUntil([&] { return PlacedCount(h, builder) == 1; }));
+    EXPECT_EQ(Report(h, builder)["placed"][0]["item"], "Crate");
     EXPECT_TRUE(h.client(builder).errors().empty());
 
     RunScript(h, builder, "0 place NoSuchItem\n");

@@ -247,4 +247,40 @@ TEST_F(Placement, ThrowingSendsTheObjectAlongTheCarryLine) {
     EXPECT_GT(glm::length(glm::vec2(flown.x, flown.z)), 1.0f);
 }
 
+TEST_F(Placement, ADeleteRightAfterPickingUpWaitsForTheObjectToBeOursAndGoesEverywhere) {
+    Place(guest, "Crate");
+    ASSERT_TRUE(h.StepUntil([&] { return Placed(guest).size() == 1; }));
+    h.Run(1);
+    const int32_t crateId = Placed(guest)[0]->viewId();
+    // The crate is the room's (the master's): the guest picks it up and deletes it in one go,
+    // before the ownership it needs has come.
+    h.As(guest, [&] {
+        OurCharacter()->TargetAndLookPoint = PlacedById(guest, crateId)->transform().position() + glm::vec3(0, 0.5f, 0);
+        ASSERT_TRUE(Manager(guest)->SelectItemInFront());
+        EXPECT_FALSE(PlacedById(guest, crateId)->isMine());
+        Manager(guest)->RemoveSelectedItem();
+    });
+    ASSERT_TRUE(h.StepUntil([&] { return Placed(owner).empty() && Placed(guest).empty(); }));
+    h.Step(2);
+    EXPECT_FALSE(Manager(guest)->HasSelection());
+}
+
+TEST_F(Placement, AnObjectAtNoHitPointsTakesNoMoreDamageAndGoesOnce) {
+    Place(owner, "Crate");
+    ASSERT_TRUE(h.StepUntil([&] { return Placed(guest).size() == 1; }));
+    h.Run(1);
+    const int32_t crateId = Placed(guest)[0]->viewId();
+    // On the guest's copy (the master's object): exactly used up, then hit again.
+    float hpAfter = 1;
+    h.As(guest, [&] {
+        InventoryObject* crate = PlacedById(guest, crateId);
+        crate->ApplyDamage(InventoryItem::kStartHp, 0);
+        crate->ApplyDamage(10, 0);
+        crate->ApplyDamage(10, 0);
+        hpAfter = crate->hp;
+    });
+    EXPECT_EQ(hpAfter, 0.0f);
+    ASSERT_TRUE(h.StepUntil([&] { return Placed(owner).empty() && Placed(guest).empty(); }));
+}
+
 }  // namespace
