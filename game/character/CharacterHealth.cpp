@@ -118,6 +118,7 @@ bool CharacterHealth::DamageSenderAllowed(int16_t dmg, int32_t fromWhom, std::st
 }
 
 void CharacterHealth::ApplyDamage(float val, int32_t fromWhom) {
+    if (GameController::battleRoyaleWaiting.in(app())) return;  // the lobby: no hit is sent at all
     if (motor_->team != TeamID::None)
         if (GameController* gc = match_->controller())
             if (MatchPlayer* attacker = gc->GetPlayerByPVID(fromWhom); attacker && attacker->team == motor_->team) return;
@@ -133,6 +134,7 @@ void CharacterHealth::ApplyDamage(float val, int32_t fromWhom) {
 
 void CharacterHealth::OnDamageRpc(int16_t dmg, int32_t fromWhom) {
     if (!isMine() || !IsAlive()) return;
+    if (GameController::battleRoyaleWaiting.in(app())) return;  // nor taken: nobody is hurt in the lobby
     RecordDamager(damagers, fromWhom, dmg);
     const HealthAfterHit after = AbsorbHit(playerInfo.hp, playerInfo.armor, dmg);
     DamagedBySomeone.Invoke(motor_, fromWhom);

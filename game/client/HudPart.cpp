@@ -18,14 +18,19 @@
 #include "game/client/GameClient.h"
 #include "game/combat/BaseWeaponScript.h"
 #include "game/combat/PlayerWeaponManager.h"
+#include "game/hud/BattleRoyaleLobbyPanel.h"
+#include "game/hud/CaptureFlagWidget.h"
 #include "game/hud/FinalTable.h"
 #include "game/hud/FragsWidget.h"
 #include "game/hud/GameWindow.h"
 #include "game/hud/HUDManager.h"
+#include "game/hud/ModeMarkers.h"
 #include "game/hud/MyKillerWindow.h"
+#include "game/hud/PlantBombWidget.h"
 #include "game/hud/PlayersListWidget.h"
 #include "game/hud/ResultsTable.h"
 #include "game/hud/TeamPlayerRowFinal.h"
+#include "game/match/GameConfigData.h"
 #include "game/match/GameController.h"
 #include "game/util/GameMessageLogger.h"
 
@@ -85,6 +90,17 @@ void AddHudReport(GameClient& client) {
             for (const auto& row : p->rows()) list.push_back({{"name", row.name}, {"score", row.score}, {"mine", row.mine}});
             h["playersList"] = list;
         }
+        if (CaptureFlagWidget* cf = gw->captureFlagWidget(); cf && gc && *CurrentGameMode == GameMode::CaptureFlag)
+            h["flagPanel"] = {{"waiting", cf->waitingShown()}, {"message", cf->messageShown()},
+                              {"cases", {cf->caseState(0), cf->caseState(1)}}};
+        if (PlantBombWidget* pb = gw->plantBombWidget(); pb && *CurrentGameMode == GameMode::PlantBomb)
+            h["bombPanel"] = {{"waiting", pb->waitingShown()}, {"clock", pb->clockText()},
+                              {"instructions", pb->instructionsShown()}, {"roundWin", pb->roundWinShown()},
+                              {"deliver", pb->deliverShown()}, {"blast", pb->blastText()}, {"defuse", pb->defuseText()}};
+        if (ModeMarkers* m = gw->modeMarkers(); m && !m->shown().empty()) h["markers"] = m->shown();
+        if (BattleRoyaleLobbyPanel* lobby = gw->battleRoyaleLobby(); lobby && lobby->shown())
+            h["lobby"] = {{"countdown", lobby->countdownText()}, {"players", lobby->names()},
+                          {"notEnoughPlayers", lobby->notEnoughShown()}};
         r["hud"] = h;
 
         const ResultsTable* table = gw->shownTable();
@@ -93,12 +109,16 @@ void AddHudReport(GameClient& client) {
         ordered_json res;
         res["type"] = ToString(s.type);
         if (s.type == GameMode::PvP) res["winner"] = s.rows.empty() ? "" : s.rows.front().name;
+        else if (s.type == GameMode::BattleRoyalePvP) res["winner"] = s.winnerName;
         else res["winner"] = ToString(s.winner);
+        const bool battleRoyale = IsBattleRoyale(s.type);
         res["teamScores"] = ordered_json::array({s.teamScores.TeamAScore, s.teamScores.TeamBScore});
         ordered_json rows = ordered_json::array();
-        for (const ResultRow& row : s.rows)
+        for (const ResultRow& row : s.rows) {
             rows.push_back({{"name", row.name}, {"team", ToString(row.team)}, {"frags", row.frags}, {"assists", row.assists},
                             {"deaths", row.deaths}, {"score", row.score}, {"mine", row.mine}});
+            if (battleRoyale) rows.back()["alive"] = row.alive;
+        }
         res["rows"] = rows;
         res["reward"] = {{"coins", s.reward.coins}, {"exp", s.reward.exp}};
         r["results"] = res;

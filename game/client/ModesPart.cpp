@@ -23,6 +23,7 @@
 #include "game/input/KeyBindings.h"
 #include "game/match/GameConfigData.h"
 #include "game/match/GameController.h"
+#include "game/modes/BattleRoyale.h"
 #include "game/modes/CaptureFlag.h"
 #include "game/modes/ModeOutcome.h"
 #include "game/modes/PlantBomb.h"
@@ -91,6 +92,22 @@ void ReportCaptureFlag(ordered_json& mode) {
         cases.push_back(j);
     }
     mode["cases"] = cases;
+}
+
+void ReportBattleRoyale(ordered_json& mode) {
+    BattleRoyaleLobby* lobby = BattleRoyaleLobby::instance.get();
+    GameController* gc = GameController::instance.get();
+    if (!lobby || !gc) return;
+    mode["waiting"] = BattleRoyaleLobby::isWaiting();
+    mode["countdown"] = std::round(lobby->countdown * 10) / 10;
+    const GameController::AliveCounts alive = gc->CountAlive();
+    mode["alive"] = alive.total;
+    if (*CurrentGameMode == GameMode::BattleRoyaleTeams) mode["aliveTeams"] = {alive.teamA, alive.teamB};
+    mode["border"] = lobby->borderShown();
+    if (BattleRoyaleResults* r = BattleRoyaleResults::instance.get()) {
+        mode["tableShown"] = r->isActivated;
+        if (*CurrentGameMode == GameMode::BattleRoyaleTeams) mode["reward"] = {{"coins", r->coins}, {"exp", r->xp}};
+    }
 }
 
 void ReportPlantBomb(ordered_json& mode) {
@@ -173,6 +190,7 @@ void InstallModesPart(GameClient& client) {
         BombInteractHeld.in(*app) = false;
         if (CurrentGameMode.in(*app) == GameMode::CaptureFlag) AddCaptureFlag(*app);
         if (CurrentGameMode.in(*app) == GameMode::PlantBomb) AddPlantBomb(*app);
+        if (IsBattleRoyale(CurrentGameMode.in(*app))) AddBattleRoyale(*app);
     });
     // Capture the flag and plant the bomb end in the pooled team table, which shows the
     // outcome and pays its reward once; without the in-game window the reward is paid here.
@@ -204,8 +222,8 @@ void InstallModesPart(GameClient& client) {
             }
             return;
         }
-        if (o.exp > 0) StatisticsManager::AddExp(o.exp);
-        if (o.coins > 0) LocalStore::GiveMoney(o.coins);
+        if (o.expToPay() > 0) StatisticsManager::AddExp(o.expToPay());
+        if (o.coinsToPay() > 0) LocalStore::GiveMoney(o.coinsToPay());
     });
     RegisterMoveTo(client);
     RegisterHold(client);
@@ -217,6 +235,7 @@ void InstallModesPart(GameClient& client) {
         mode["type"] = ToString(m);
         ReportCaptureFlag(mode);
         ReportPlantBomb(mode);
+        ReportBattleRoyale(mode);
         ReportOutcome(mode);
     });
 }

@@ -10,6 +10,8 @@
 #include "game/character/Characters.h"
 #include "game/match/GameController.h"
 #include "game/match/MatchContext.h"
+#include "game/modes/CaptureFlag.h"
+#include "game/modes/PlantBomb.h"
 
 namespace game {
 
@@ -79,6 +81,10 @@ void FragsWidget::Build(engine::Panel& parent) {
     flagsA_ = Number(*captureFlag_, "flags_a", UILayout::At({0, 0.5f}, {10, 0}, {80, 34}));
     flagsB_ = Number(*captureFlag_, "flags_b", UILayout::At({1, 0.5f}, {-10, 0}, {80, 34}));
     plantBomb_ = Group(*box, "frags_bomb");
+    winsA_ = Number(*plantBomb_, "bomb_wins_a", UILayout::At({0, 0.5f}, {10, 0}, {80, 34}));
+    winsA_->color = {0.55f, 0.75f, 1, 1};
+    winsB_ = Number(*plantBomb_, "bomb_wins_b", UILayout::At({1, 0.5f}, {-10, 0}, {80, 34}));
+    winsB_->color = {1, 0.55f, 0.5f, 1};
     auto* clock = box->Add<engine::Label>("match_clock", "");
     clock->layout = UILayout::At({0.5f, 0.5f}, {0, 0}, {110, 40});
     clock->fontSize = 28;
@@ -100,6 +106,12 @@ void FragsWidget::Start() {
     events_.Add(*GameController::PlayerDisconnected, refresh);
     events_.Add(*GameController::PlayerKilled, refresh);
     events_.Add(*CharacterScoring::PropsUpdated, [this](CharacterMotor*) { UpdateFragsCount(); });
+    // The objective types count their own points: cases secured, rounds won.
+    events_.Add(*CaptureFlagManager::ScoreUpdated, [this](uint8_t a, uint8_t b) { UpdateCaptuedFlagsCount(a, b); });
+    events_.Add(*PlantBombManager::ScoreUpdated, [this](uint8_t a, uint8_t b) {
+        winsA_->text = std::to_string(a);
+        winsB_->text = std::to_string(b);
+    });
     UpdateFragsCount();
 }
 
@@ -143,9 +155,10 @@ void FragsWidget::UpdateFragsCount() {
             teamA_->text = std::to_string(gc->teamScores.TeamAScore);
             teamB_->text = std::to_string(gc->teamScores.TeamBScore);
             break;
-        case GameMode::BattleRoyalePvP: brAlive_->text = std::to_string(gc->LivePlayers().size()); break;
+        // Battle royale counts those still standing.
+        case GameMode::BattleRoyalePvP: brAlive_->text = std::to_string(gc->CountAlive().total); break;
         case GameMode::BattleRoyaleTeams: {
-            const GameController::TeamCounts n = gc->CountTeams();
+            const GameController::AliveCounts n = gc->CountAlive();
             teamA_->text = std::to_string(n.teamA);
             teamB_->text = std::to_string(n.teamB);
             break;
@@ -169,6 +182,7 @@ std::string FragsWidget::countText() const {
     if (teamFight_ && teamFight_->visible()) return teamA_->text + " : " + teamB_->text;
     if (brPvP_ && brPvP_->visible()) return brAlive_->text;
     if (captureFlag_ && captureFlag_->visible()) return flagsA_->text + " : " + flagsB_->text;
+    if (plantBomb_ && plantBomb_->visible()) return winsA_->text + " : " + winsB_->text;
     return "";
 }
 

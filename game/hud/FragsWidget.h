@@ -18,7 +18,8 @@ class MatchContext;
 
 // The score panel of the game type with the match clock: kills in free-for-all, both team
 // scores in team fight (and living players per team in battle royale teams), living
-// players in solo battle royale, captured flags in capture the flag. The clock shows the
+// players in solo battle royale, secured cases in capture the flag, round wins in plant
+// the bomb. The clock shows the
 // time left in free-for-all and team fight, and the time played in the sandbox.
 class FragsWidget : public engine::Component {
 public:
@@ -44,7 +45,7 @@ private:
     void ShowPanelOf(GameMode mode);
     const MatchContext* match_ = nullptr;
     engine::Ref<engine::Panel> deathMatch_, teamFight_, brPvP_, captureFlag_, plantBomb_;
-    engine::Ref<engine::Label> frags_, brAlive_, teamA_, teamB_, flagsA_, flagsB_, clock_;
+    engine::Ref<engine::Label> frags_, brAlive_, teamA_, teamB_, flagsA_, flagsB_, winsA_, winsB_, clock_;
     engine::Ref<engine::Panel> teamAIndc_, teamBIndc_;
     double updTime_ = -1;
     engine::EventSubscriptions events_;

@@ -12,7 +12,13 @@
 #include "game/character/Characters.h"
 #include "game/combat/BaseWeaponScript.h"
 #include "game/combat/PlayerWeaponManager.h"
+#include "game/hud/BattleRoyaleLobbyPanel.h"
+#include "game/hud/BattleRoyalePvpFinaleTable.h"
+#include "game/hud/BattleRoyaleTeamsFinalTable.h"
 #include "game/hud/CaptureFlagFinalTable.h"
+#include "game/hud/CaptureFlagWidget.h"
+#include "game/hud/ModeMarkers.h"
+#include "game/hud/PlantBombWidget.h"
 #include "game/hud/DamageFXWidget.h"
 #include "game/hud/HUDManager.h"
 #include "game/hud/FinalTable.h"
@@ -76,6 +82,13 @@ void GameWindow::Awake() {
     frags_->Build(main);
     killEvents_ = mainView->gameObject().AddComponent<KillEventsWidget>();
     killEvents_->Build(main);
+    // The objective types' own panels; each shows only in its game type.
+    cfWidget_ = mainView->gameObject().AddComponent<CaptureFlagWidget>();
+    cfWidget_->Build(main);
+    pbWidget_ = mainView->gameObject().AddComponent<PlantBombWidget>();
+    pbWidget_->Build(main);
+    markers_ = mainView->gameObject().AddComponent<ModeMarkers>();
+    markers_->Build(main, *huds_);
     auto* line = main.Add<engine::Panel>("message_line");
     line->layout = UILayout::At({0.5f, 0}, {0, 256}, {520, 40});  // under the minimap, clear of the ammo
     line->color = {0.05f, 0.06f, 0.08f, 0.6f};
@@ -118,6 +131,10 @@ void GameWindow::Awake() {
     finalTable_ = Part<FinalTable>(gameObject(), "FinalTable", v);
     teamFightTable_ = Part<TeamFightFinalTable>(gameObject(), "TeamFightFinalTable", v);
     captureFlagTable_ = Part<CaptureFlagFinalTable>(gameObject(), "CaptureFlagFinalTable", v);
+    brPvpTable_ = Part<BattleRoyalePvpFinaleTable>(gameObject(), "BattleRoyalePvpFinaleTable", v);
+    brTeamsTable_ = Part<BattleRoyaleTeamsFinalTable>(gameObject(), "BattleRoyaleTeamsFinalTable", v);
+    brLobby_ = Part<BattleRoyaleLobbyPanel>(gameObject(), "BattleRoyaleLobby", v);
+    brLobby_->Build(v->panel());
     pause_ = Part<PauseWindow>(gameObject(), "PauseWindow", v);
     pause_->Build(v->panel());
 }
@@ -180,13 +197,17 @@ ResultsTable* GameWindow::TableOf(GameMode mode) const {
         case GameMode::PvP: return finalTable_;
         case GameMode::TeamFight: return teamFightTable_;
         case GameMode::CaptureFlag: return captureFlagTable_;
+        case GameMode::BattleRoyalePvP: return brPvpTable_;
+        case GameMode::BattleRoyaleTeams: return brTeamsTable_;
         default: return nullptr;
     }
 }
 
 const ResultsTable* GameWindow::shownTable() const {
     for (const ResultsTable* t : {static_cast<const ResultsTable*>(finalTable_), static_cast<const ResultsTable*>(teamFightTable_),
-                                  static_cast<const ResultsTable*>(captureFlagTable_)})
+                                  static_cast<const ResultsTable*>(captureFlagTable_),
+                                  static_cast<const ResultsTable*>(brPvpTable_),
+                                  static_cast<const ResultsTable*>(brTeamsTable_)})
         if (t && t->shown()) return t;
     return nullptr;
 }

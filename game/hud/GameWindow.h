@@ -23,8 +23,14 @@ class UIView;
 
 namespace game {
 
+class BattleRoyaleLobbyPanel;
+class BattleRoyalePvpFinaleTable;
+class BattleRoyaleTeamsFinalTable;
 class CaptureFlagFinalTable;
+class CaptureFlagWidget;
 class FinalTable;
+class ModeMarkers;
+class PlantBombWidget;
 class FragsWidget;
 class HipPointsWidget;
 class KillEventsWidget;
@@ -94,6 +100,12 @@ public:
     bool crosshairShown() const;
     std::string vehiclePanel() const;  // id of the vehicle panel shown, "" on foot
 
+    BattleRoyaleLobbyPanel* battleRoyaleLobby() const { return brLobby_; }
+    CaptureFlagWidget* captureFlagWidget() const { return cfWidget_; }
+    PlantBombWidget* plantBombWidget() const { return pbWidget_; }
+    ModeMarkers* modeMarkers() const { return markers_; }
+    BattleRoyalePvpFinaleTable* battleRoyalePvpFinaleTable() const { return brPvpTable_; }
+    BattleRoyaleTeamsFinalTable* battleRoyaleTeamsFinalTable() const { return brTeamsTable_; }
     PauseWindow* pause() const { return pause_; }
     MyKillerWindow* killerWindow() const { return killer_; }
     PlayersListWidget* playersList() const { return players_; }
@@ -129,6 +141,12 @@ private:
     FinalTable* finalTable_ = nullptr;
     TeamFightFinalTable* teamFightTable_ = nullptr;
     CaptureFlagFinalTable* captureFlagTable_ = nullptr;
+    BattleRoyalePvpFinaleTable* brPvpTable_ = nullptr;
+    BattleRoyaleTeamsFinalTable* brTeamsTable_ = nullptr;
+    BattleRoyaleLobbyPanel* brLobby_ = nullptr;
+    CaptureFlagWidget* cfWidget_ = nullptr;
+    PlantBombWidget* pbWidget_ = nullptr;
+    ModeMarkers* markers_ = nullptr;
     engine::EventSubscriptions events_;
 };
 

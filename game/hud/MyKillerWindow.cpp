@@ -12,6 +12,7 @@
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
 #include "game/hud/GameWindow.h"
+#include "game/hud/ResultsTable.h"
 #include "game/hud/TeamPlayerRowFinal.h"
 #include "game/match/GameController.h"
 #include "game/match/MatchContext.h"
@@ -47,6 +48,10 @@ void MyKillerWindow::Build(engine::Panel& parent) {
     auto* back = MenuWidgets::AddButton(*w, "back_to_tables", "Results", UILayout::At({0, 1}, {14, -20}, {130, 64}));
     MenuWidgets::Localize(gameObject(), back->label(), "hud_results");
     back->SetVisible(false);
+    back->onClick += [] {
+        if (GameWindow* gw = GameWindow::instance.get())
+            if (ResultsTable* t = gw->TableOf(GameMode::BattleRoyaleTeams)) t->ShowTable();
+    };
     backToTables_ = back;
 }
 
@@ -104,6 +109,10 @@ void MyKillerWindow::SetKillerName(const std::string& name) {
 std::string MyKillerWindow::killerName() const { return killerName_ ? killerName_->text : ""; }
 bool MyKillerWindow::shown() const { return myWindow_ && myWindow_->visible(); }
 bool MyKillerWindow::canContinue() const { return continueBtn_ && continueBtn_->visible() && continueBtn_->interactable; }
+
+void MyKillerWindow::ShowAgain() {
+    if (auto* w = myWindow_.get()) w->SetVisible(true);
+}
 
 void MyKillerWindow::Hide() {
     counting_ = false;

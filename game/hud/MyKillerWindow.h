@@ -34,6 +34,7 @@ public:
     void SetKillerName(const std::string& name);
     void OnContinue();
     void Hide();
+    void ShowAgain();  // back to watching after a look at the results (no countdown again)
     bool shown() const;
     std::string killerName() const;
     double countdown() const { return counter_; }  // seconds left; 0 once continue is usable

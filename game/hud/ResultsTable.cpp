@@ -49,6 +49,7 @@ void ResultsTable::Awake() {
     auto* again = MenuWidgets::AddButton(*w, "play_again", "Continue", UILayout::At({0.5f, 1}, {-150, -60}, {260, 64}));
     MenuWidgets::Localize(gameObject(), again->label(), "continue");
     again->onClick += [this] { OnPlayAgain(); };
+    playAgain_ = again;
     auto* menu = MenuWidgets::AddButton(*w, "menu", "Menu", UILayout::At({0.5f, 1}, {150, -60}, {260, 64}));
     MenuWidgets::Localize(gameObject(), menu->label(), "menu");
     menu->onClick += [this] { OnLoadMenu(); };
@@ -71,10 +72,18 @@ void ResultsTable::HideTable() {
 }
 
 void ResultsTable::ShowReward(Reward reward, bool countWin) {
+    ShowRewardLine(reward);
+    ledger_.Credit(periodEnd, reward, countWin);
+}
+
+void ResultsTable::ShowRewardLine(Reward reward) {
     results_.reward = reward;
     if (auto* l = coins_.get()) l->text = std::to_string(reward.coins);
     if (auto* l = exp_.get()) l->text = std::to_string(reward.exp);
-    ledger_.Credit(periodEnd, reward, countWin);
+}
+
+void ResultsTable::ShowPlayAgain(bool shown) {
+    if (auto* b = playAgain_.get()) b->SetVisible(shown);
 }
 
 void ResultsTable::OnPlayAgain() {

@@ -30,10 +30,12 @@ struct ResultRow {
     TeamID team = TeamID::None;
     int frags = 0, assists = 0, deaths = 0, score = 0;
     bool mine = false;
+    bool alive = true;  // battle royale: still in the fight
 };
 struct ShownResults {
     GameMode type = GameMode::TeamFight;
     TeamID winner = TeamID::None;
+    std::string winnerName;  // solo battle royale: the last one standing, "O_o" for nobody
     TeamsScores teamScores;
     std::vector<ResultRow> rows;  // in the table's order
     Reward reward;
@@ -66,6 +68,8 @@ public:
     int32_t periodEnd = 0;
     const RewardLedger& ledger() const { return ledger_; }
 
+    static ResultRow RowOf(CharacterMotor& c, bool mine);
+
 protected:
     // The window's id, its size; the table builds the rest in window().
     virtual const char* windowId() const = 0;
@@ -75,12 +79,13 @@ protected:
     engine::Panel* window() const { return window_.get(); }
     void Open();                   // the lock, the window
     void ShowReward(Reward reward, bool countWin);  // the reward line; pays once per period end
+    void ShowRewardLine(Reward reward);  // the reward line only: what is paid, is paid elsewhere
+    void ShowPlayAgain(bool shown);      // the "play again" button (no way back into battle royale)
     // A row list with a header line of the given captions just above it.
     engine::ScrollList* AddList(engine::Panel& window, const std::string& id, engine::UILayout layout,
                                 const std::vector<Header>& headers);
     engine::Label* AddCaption(engine::UIElement& parent, const std::string& id, const char* key, const char* english,
                               engine::UILayout layout, float fontSize = 24);
-    static ResultRow RowOf(CharacterMotor& c, bool mine);
 
     ShownResults results_;
 
@@ -88,6 +93,7 @@ private:
     engine::Ref<engine::Selectable> lock_;
     engine::Ref<engine::Panel> window_;
     engine::Ref<engine::Label> coins_, exp_;
+    engine::Ref<engine::Button> playAgain_;
     RewardLedger ledger_;
 };
 

@@ -42,6 +42,7 @@ void GameController::Awake() {
     match_ = &MatchContext::Of(app());
     instance.Set(this);
     gameStartTime = -1;
+    *battleRoyaleWaiting = IsBattleRoyale(*CurrentGameMode);
     view_ = GetComponent<net::NetworkView>();
     if (!view_) view_ = gameObject().AddComponent<net::NetworkView>(kSceneViewId);
 
@@ -231,7 +232,7 @@ void GameController::SyncTeamScore() {
 }
 
 void GameController::CheckBattleRoyaleAlive() {
-    if (!IsMaster() || battleRoyaleMatchFinished) return;
+    if (!IsMaster() || battleRoyaleMatchFinished || *battleRoyaleWaiting) return;
     GameMode mode = *CurrentGameMode;
     if (mode == GameMode::BattleRoyalePvP) {
         MatchPlayer* alive = nullptr;
@@ -245,12 +246,8 @@ void GameController::CheckBattleRoyaleAlive() {
         battleRoyaleMatchFinished = true;  // set on sending too: a second death sends nothing more
         view_->Rpc("BattleRoyalePvPFinishedR", RpcTarget::All, count == 1 ? alive->viewId() : int32_t(-1));
     } else if (mode == GameMode::BattleRoyaleTeams) {
-        bool a = false, b = false;
-        for (MatchPlayer* c : LivePlayers()) {
-            if (!c->IsAlive()) continue;
-            a |= c->team == TeamID::TeamA;
-            b |= c->team == TeamID::TeamB;
-        }
+        const AliveCounts alive = CountAlive();
+        const bool a = alive.teamA > 0, b = alive.teamB > 0;
         if (a && b) return;
         TeamID winner = b ? TeamID::TeamB : a ? TeamID::TeamA : TeamID::None;
         battleRoyaleMatchFinished = true;
@@ -263,6 +260,9 @@ void GameController::StartBattleRoyaleGame() {
 }
 
 void GameController::OnStartBattleRoyale() {
+    // Once per match: a second start (a master change while the first was on its way)
+    // would move everyone again in the middle of the fight.
+    if (!*battleRoyaleWaiting) return;
     ArenaScript* arena = match_->arena();
     if (OurPlayer && arena) {
         engine::Transform* point = nullptr;
@@ -281,6 +281,7 @@ void GameController::OnStartBattleRoyale() {
         }
         if (point) OurPlayer->transform().SetPosition(point->position());
     }
+    *battleRoyaleWaiting = false;
     BattleRoyaleStarted->Invoke();
     CloseRoom();
 }
@@ -326,6 +327,17 @@ void GameController::JustGoToMainMenu() { app().scenes().LoadScene("MainMenu"); 
 GameController::TeamCounts GameController::CountTeams() const {
     TeamCounts counts;
     for (MatchPlayer* c : LivePlayers()) {
+        counts.teamA += c->team == TeamID::TeamA;
+        counts.teamB += c->team == TeamID::TeamB;
+    }
+    return counts;
+}
+
+GameController::AliveCounts GameController::CountAlive() const {
+    AliveCounts counts;
+    for (MatchPlayer* c : LivePlayers()) {
+        if (!c->IsAlive()) continue;
+        ++counts.total;
         counts.teamA += c->team == TeamID::TeamA;
         counts.teamB += c->team == TeamID::TeamB;
     }

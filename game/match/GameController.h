@@ -50,6 +50,9 @@ public:
     static inline engine::AppLocal<engine::Event<PlayerRef>> BattleRoyalePvPFinished;  // empty: nobody won
     static inline engine::AppLocal<engine::Event<TeamID>> BattleRoyaleTeamsFinished;
     static inline engine::AppLocal<engine::Event<>> MatchFinished;
+    // Battle royale's lobby: true from the map's load until the fight starts (false in every
+    // other game type). Nobody takes damage and no winner is looked for meanwhile.
+    static inline engine::AppLocal<bool> battleRoyaleWaiting;
 
     std::vector<PlayerRef> OtherPlayers;  // every character, ours included, in start order
     PlayerRef OurPlayer;
@@ -92,6 +95,10 @@ public:
         TeamID Smaller() const { return teamB < teamA ? TeamID::TeamB : TeamID::TeamA; }
     };
     TeamCounts CountTeams() const;  // registered characters per team
+    struct AliveCounts {
+        int total = 0, teamA = 0, teamB = 0;
+    };
+    AliveCounts CountAlive() const;  // registered characters with hit points left
     MatchPlayer* GetPlayerByPVID(int32_t viewId) const;
     glm::vec4 GetTeamColor(TeamID team) const;
     bool IsTeamMate(TeamID team) const;

@@ -26,7 +26,11 @@ struct ModeOutcome {
     int32_t winnerViewId = -1;  // solo battle royale: the last one standing, -1 for nobody
     std::string winnerName;     // solo battle royale: "O_o" when nobody won
     bool localWon = false;
-    int coins = 0, exp = 0;
+    bool finished = true;       // false: a reward before the end (our fall in team battle royale)
+    int coins = 0, exp = 0;     // what the table shows
+    int payCoins = -1, payExp = -1;  // what is paid now when it differs from the shown (-1: as shown)
+    int coinsToPay() const { return payCoins >= 0 ? payCoins : coins; }
+    int expToPay() const { return payExp >= 0 ? payExp : exp; }
 };
 
 namespace ModeOutcomes {

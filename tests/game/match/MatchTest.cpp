@@ -191,6 +191,19 @@ void Kill(MatchHarness& h, int victimOwner) {
     }
 }
 
+// The battle-royale lobby's 30 seconds run out and the fight starts on every client.
+bool PastTheLobby(MatchHarness& h) {
+    return h.StepUntil([&] {
+        for (int i = 0; i < h.clientCount(); ++i) {
+            if (!h.alive(i)) continue;
+            bool waiting = true;
+            h.As(i, [&] { waiting = *GameController::battleRoyaleWaiting; });
+            if (waiting) return false;
+        }
+        return true;
+    }, 32 * 30);
+}
+
 TEST(Match, SoloBattleRoyaleEndsWithTheLastSurvivor) {
     MatchHarness h;
     for (int i = 0; i < 3; ++i) {
@@ -198,6 +211,7 @@ TEST(Match, SoloBattleRoyaleEndsWithTheLastSurvivor) {
         ASSERT_TRUE(h.QuickMatch(i, GameMode::BattleRoyalePvP));
     }
     ASSERT_TRUE(h.StepUntil([&] { return Registry(h, 0).size() == 3 && Registry(h, 2).size() == 3; }));
+    ASSERT_TRUE(PastTheLobby(h));
     std::vector<int32_t> winners(3, 0);
     std::vector<int> finishes(3, 0);
     for (int i = 0; i < 3; ++i)
@@ -230,6 +244,7 @@ TEST(Match, TeamBattleRoyaleEndsWhenTheLastOfATeamLeaves) {
     }
     // Smaller team first: A, B, then A again.
     ASSERT_EQ(Controller(h, 1)->OurPlayer->team, TeamID::TeamB);
+    ASSERT_TRUE(PastTheLobby(h));
     TeamID announced = TeamID::UnDef;
     h.As(0, [&] { GameController::BattleRoyaleTeamsFinished->Subscribe([&](TeamID t) { announced = t; }); });
     h.DropClient(1);  // the only B player's game goes away

@@ -2,6 +2,8 @@
 
 #include "game/character/CharacterHealth.h"
 #include "game/character/DamageReceiver.h"
+#include "game/hud/CaptureFlagWidget.h"
+#include "game/hud/FragsWidget.h"
 #include "game/modes/CaptureFlag.h"
 #include "net/client/NetworkView.h"
 #include "tests/game/modes/ModesFixture.h"
@@ -29,6 +31,10 @@ protected:
 
     void Start(int clients) {
         ASSERT_TRUE(Gather(h, clients, GameMode::CaptureFlag));
+        Started(clients);
+    }
+    // The match has started on each of the first `clients` clients.
+    void Started(int clients) {
         bool ok = h.StepUntil([&] {
             for (int i = 0; i < clients; ++i)
                 if (!Manager(h, i) || !Manager(h, i)->isInitialized()) return false;
@@ -219,6 +225,57 @@ TEST_F(CaptureFlag, TheMatchGoesOnWhenTheMasterLeavesMidCarry) {
         return true;
     }, 300));
     EXPECT_TRUE(AllSeeCase(enemy, CaseState::AtBase, -1));
+}
+
+}  // namespace
+
+namespace {
+
+CaptureFlagWidget* Panel(MatchHarness& h, int i) {
+    return Read(h, i, [] { return GameWindow::instance.get()->captureFlagWidget(); });
+}
+std::string CountShown(MatchHarness& h, int i) {
+    return Read(h, i, [] { return GameWindow::instance.get()->frags()->countText(); });
+}
+
+TEST_F(CaptureFlag, ThePanelWaitsForASecondPlayerThenTellsEachSideWhatBecomesOfTheCases) {
+    h.AddClient();
+    ASSERT_TRUE(h.QuickMatch(0, GameMode::CaptureFlag));
+    h.Run(1);
+    EXPECT_TRUE(Panel(h, 0)->waitingShown());
+    h.AddClient();  // the second player comes
+    ASSERT_TRUE(h.QuickMatch(1, GameMode::CaptureFlag));
+    Started(2);
+    h.Run(0.5);
+    for (int i : {0, 1}) EXPECT_FALSE(Panel(h, i)->waitingShown()) << i;
+
+    // Each message is worded for the side that reads it.
+    auto messages = [&](const char* forB, const char* forA) {
+        EXPECT_EQ(Panel(h, b)->messageShown(), forB);
+        EXPECT_EQ(Panel(h, a)->messageShown(), forA);
+    };
+    Walk(b, Case(h, b, SecretCaseID::CaseA)->transform().position());
+    ASSERT_TRUE(h.StepUntil([&] { return AllSeeCase(SecretCaseID::CaseA, CaseState::Captured, b); }));
+    h.Step(2);
+    messages("We_have_take_enemy_case", "Enemy_has_take_our_case");
+    for (int i : {0, 1}) EXPECT_EQ(Panel(h, i)->caseState(0), "taken") << i;
+    Kill(h, a, b);
+    ASSERT_TRUE(h.StepUntil([&] { return AllSeeCase(SecretCaseID::CaseA, CaseState::Dropped, -1); }));
+    h.Step(2);
+    messages("We_have_drop_enemy_case", "Enemy_has_drop_our_case");
+    for (int i : {0, 1}) EXPECT_EQ(Panel(h, i)->caseState(0), "dropped") << i;
+    ASSERT_TRUE(h.StepUntil([&] { return AllSeeCase(SecretCaseID::CaseA, CaseState::AtBase, -1); }, 32 * 30));
+    h.Step(2);
+    messages("Enemy_case_has_returned", "Our_case_has_returned");
+    h.Run(4.5);
+    messages("", "");  // each message goes after about four seconds
+
+    h.As(b, [&] { Own(h, b)->health().Respawn(); });
+    h.Run(1);
+    CaptureAndSecure(b);
+    h.Step(2);
+    messages("We_have_secured_enemy_case", "Enemy_has_secured_our_case");
+    ASSERT_TRUE(h.StepUntil([&] { return CountShown(h, 0) == "0 : 1" && CountShown(h, 1) == "0 : 1"; }));
 }
 
 }  // namespace

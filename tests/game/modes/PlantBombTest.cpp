@@ -2,6 +2,8 @@
 
 #include "game/character/CharacterHealth.h"
 #include "game/character/DamageReceiver.h"
+#include "game/hud/FragsWidget.h"
+#include "game/hud/PlantBombWidget.h"
 #include "game/match/RoomProps.h"
 #include "game/modes/PlantBomb.h"
 #include "net/client/NetworkView.h"
@@ -250,6 +252,61 @@ TEST_F(PlantBomb, TheMasterLeavingMidRoundOrBetweenRoundsDoesNotStopTheMatch) {
         if (h.alive(i)) {
             EXPECT_EQ(Manager(h, i)->round(), 2);
         }
+}
+
+}  // namespace
+
+namespace {
+
+PlantBombWidget* Panel(MatchHarness& h, int i) {
+    return Read(h, i, [] { return GameWindow::instance.get()->plantBombWidget(); });
+}
+
+TEST_F(PlantBomb, ThePanelShowsEachSideItsTaskTheClockTheCarryTheBlastAndOurDefuse) {
+    Start(2);
+    h.Step(2);
+    EXPECT_EQ(Panel(h, a)->instructionsShown(), "defend");
+    EXPECT_EQ(Panel(h, b)->instructionsShown(), "attack");
+    EXPECT_FALSE(Panel(h, a)->waitingShown());
+    h.Run(4);
+    EXPECT_EQ(Panel(h, a)->instructionsShown(), "") << "the task goes after 3.5 s";
+    const std::string clock = Panel(h, a)->clockText();
+    EXPECT_TRUE(clock == "02:25" || clock == "02:24") << clock;
+
+    PickUp(b);
+    h.Step(2);
+    EXPECT_TRUE(Panel(h, b)->deliverShown());
+    EXPECT_FALSE(Panel(h, a)->deliverShown());
+    Walk(b, Bomb(h, b)->BombPlantZones[0].BombPlantPoint);
+    Hold(b, true);
+    ASSERT_TRUE(h.StepUntil([&] { return AllSeeBomb(PlantBombStatus::Planted); }, 200));
+    Hold(b, false);
+    h.Step(2);
+    for (int i : {a, b}) {
+        EXPECT_FALSE(Panel(h, i)->deliverShown()) << i;
+        const std::string blast = Panel(h, i)->blastText();
+        EXPECT_TRUE(blast == "42" || blast == "41" || blast == "40") << i << ": " << blast;
+    }
+    // Our own defuse shows its progress; the other side sees none.
+    Walk(a, Bomb(h, a)->transform().position());
+    Hold(a, true);
+    h.Run(3.1);
+    const std::string percent = Panel(h, a)->defuseText();
+    EXPECT_TRUE(percent == "27%" || percent == "30%" || percent == "33%") << percent;
+    EXPECT_EQ(Panel(h, b)->defuseText(), "");
+    Hold(a, false);
+    h.Run(1);
+    EXPECT_EQ(Panel(h, a)->defuseText(), "") << "let go: the panel slides away";
+    // The blast: both see team B's round win.
+    ASSERT_TRUE(h.StepUntil([&] { return AllSeeWins(0, 1); }, int(PlantingBomb::kBlastAfter * 30)));
+    h.Step(2);
+    for (int i : {a, b}) {
+        EXPECT_EQ(Panel(h, i)->roundWinShown(), "TeamB") << i;
+        EXPECT_EQ(Panel(h, i)->blastText(), "") << i;
+        EXPECT_EQ(Read(h, i, [] { return GameWindow::instance.get()->frags()->countText(); }), "0 : 1") << i;
+    }
+    h.Run(4);
+    EXPECT_EQ(Panel(h, a)->roundWinShown(), "");
 }
 
 }  // namespace
