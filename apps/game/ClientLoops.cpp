@@ -11,6 +11,7 @@
 
 #include "engine/core/App.h"
 #include "game/client/GameClient.h"
+#include "net/client/NetSession.h"
 #include "engine/core/Templates.h"
 #include "engine/util/WallClock.h"
 #include "game/character/CharacterMotor.h"
@@ -74,8 +75,7 @@ int RunHeadless(GameClient& client, const ClientOptions& o, const std::atomic<bo
         client.Frame(delta, clock);
         if (o.seconds > 0 && clock >= o.seconds) break;
         if (o.realtime) {
-            const double sleep = step - (engine::WallSeconds() - last);
-            if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+            client.session().WaitBetweenFrames(step - (engine::WallSeconds() - last));
         } else {
             // As fast as it can, but the network still needs real time to answer.
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -115,10 +115,7 @@ int RunWindowed(GameClient& client, const ClientOptions& o, const std::atomic<bo
         }
         if (client.quitRequested() || (o.seconds > 0 && clock >= o.seconds)) break;
         // Without a vsync that waits (an offscreen or software driver) hold the frame rate.
-        if (benchFrames == 0) {
-            const double sleep = 1.0 / o.fps - (engine::WallSeconds() - now);
-            if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
-        }
+        if (benchFrames == 0) client.session().WaitBetweenFrames(1.0 / o.fps - (engine::WallSeconds() - now));
     }
     if (!o.screenshot.empty()) {
         if (frontend.SaveScreenshot(o.screenshot))

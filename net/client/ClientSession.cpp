@@ -1,6 +1,7 @@
 #include "net/client/ClientSession.h"
 
 #include <chrono>
+#include <thread>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -100,22 +101,39 @@ void ClientSession::Disconnect() {
 }
 
 void ClientSession::Service() {
-    // What was held back goes first, in the order it came.
+    // What was held back or taken early goes first, in the order it came.
     while (!held_.empty() && !Holding()) {
-        TransportEvent event = std::move(held_.front());
+        Arrival arrival = std::move(held_.front());
         held_.pop_front();
-        HandleEvent(event);
+        HandleEvent(arrival.event, arrival.at);
     }
     TransportEvent event;
     // A disconnect inside the loop drops the transport; whatever followed it is stale.
     while (transport_ && transport_->Poll(event)) {
         if (event.type == TransportEvent::Type::Data) bytesReceived_ += event.data.size();
-        if (Holding() || !held_.empty()) held_.push_back(std::move(event));
-        else HandleEvent(event);
+        if (Holding() || !held_.empty()) held_.push_back({std::move(event), LocalTime()});
+        else HandleEvent(event, LocalTime());
     }
 }
 
-void ClientSession::HandleEvent(TransportEvent& event) {
+void ClientSession::Receive() {
+    TransportEvent event;
+    while (transport_ && transport_->Poll(event)) {
+        if (event.type == TransportEvent::Type::Data) bytesReceived_ += event.data.size();
+        const bool last = event.type == TransportEvent::Type::Disconnected;
+        held_.push_back({std::move(event), LocalTime()});
+        if (last) break;
+    }
+}
+
+void ClientSession::WaitForData(double seconds) {
+    if (seconds <= 0) return;
+    if (transport_ && transport_->Wait(seconds)) return;
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+void ClientSession::HandleEvent(TransportEvent& event, double arrivedAt) {
+    arrivedAt_ = arrivedAt;
     switch (event.type) {
         case TransportEvent::Type::Connected: {
             state_ = State::Handshaking;

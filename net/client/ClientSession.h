@@ -41,6 +41,12 @@ public:
     void Disconnect();
     // Takes what arrived and reports it to the listener.
     void Service();
+    // Takes what arrived without handling it (Service will, in order), noting when it came:
+    // a loop that waits between frames calls it on waking, so a pong's round trip is the
+    // network's and not the rest of the frame's (server time would lag by half a frame).
+    void Receive();
+    // Waits up to `seconds` for data from the server (the transport's wait, or a sleep).
+    void WaitForData(double seconds);
     // Sends the queued messages and any due ping.
     void Flush();
     // While `predicate` holds, what arrives waits, in order, for a later Service(): a
@@ -111,7 +117,11 @@ private:
     template <class M>
     bool Decode(std::span<const uint8_t> body, M& out);
     bool Holding() const { return holdWhile_ && holdWhile_(); }
-    void HandleEvent(TransportEvent& event);
+    struct Arrival {
+        TransportEvent event;
+        double at;  // local time it was taken from the transport
+    };
+    void HandleEvent(TransportEvent& event, double arrivedAt);
     void HandleDatagram(const TransportEvent& event);
     void HandleMessage(const FramedMessage& message);
     void HandleStreamBatch(std::span<const uint8_t> body);
@@ -129,7 +139,8 @@ private:
     OutgoingBatch unreliable_;
     ServerClock clock_;
     std::function<bool()> holdWhile_;
-    std::deque<TransportEvent> held_;
+    std::deque<Arrival> held_;  // taken from the transport, not yet handled
+    double arrivedAt_ = 0;      // of the event being handled
 
     State state_ = State::Disconnected;
     bool ownRequest_ = false;

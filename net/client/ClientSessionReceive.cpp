@@ -34,7 +34,7 @@ void ClientSession::HandleDatagram(const TransportEvent& event) {
                 tail.type = TransportEvent::Type::Data;
                 tail.channel = event.channel;
                 tail.data.assign(rest, end);
-                held_.push_front(std::move(tail));
+                held_.push_front({std::move(tail), arrivedAt_});
             }
             return;
         }
@@ -55,7 +55,7 @@ void ClientSession::HandleWelcome(const Welcome& m) {
     welcomed_ = true;
     connectionId_ = m.connectionId;
     serverVersion_ = m.serverVersion;
-    clock_.OnWelcome(m.serverTime, LocalTime());
+    clock_.OnWelcome(m.serverTime, arrivedAt_);
     pingsSent_ = 0;
     nextPingSeconds_ = 0;  // the first ping goes with the next flush
     listener_->OnConnected();
@@ -123,7 +123,7 @@ void ClientSession::HandleMessage(const FramedMessage& message) {
         }
         case MsgKind::Pong: {
             Pong m;
-            if (Decode(body, m)) clock_.OnPong(m.clientTime, m.serverTime, LocalTime());
+            if (Decode(body, m)) clock_.OnPong(m.clientTime, m.serverTime, arrivedAt_);
             break;
         }
         case MsgKind::LobbyRoomList: {

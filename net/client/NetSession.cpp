@@ -1,6 +1,7 @@
 #include "net/client/NetSession.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -66,13 +67,42 @@ void NetSession::EndFrame() {
     client_.Flush();
 }
 
-void NetSession::WriteStreams() {
-    if (!client_.inRoom()) return;
-    const double now = app_.time().realtimeSinceStartup;
-    if (now < nextStreamSeconds_) return;
+double NetSession::SecondsToStreamSend() const {
+    if (!client_.inRoom()) return std::numeric_limits<double>::infinity();
+    return std::max(0.0, nextStreamSeconds_ - client_.LocalTime());
+}
+
+void NetSession::WaitBetweenFrames(double seconds) {
+    const double until = client_.LocalTime() + seconds;
+    for (;;) {
+        const double left = until - client_.LocalTime();
+        if (left <= 0) return;
+        client_.WaitForData(std::min(left, SecondsToStreamSend()));
+        client_.Receive();
+        if (SecondsToStreamSend() <= 0) SendDueStreams();
+    }
+}
+
+void NetSession::SendDueStreams() {
+    engine::App::Scope scope(app_);
+    if (WriteStreams()) client_.Flush();
+}
+
+bool NetSession::WriteStreams() {
+    if (!client_.inRoom()) return false;
+    const double now = client_.LocalTime();
+    if (now < nextStreamSeconds_) return false;
     const double interval = 1.0 / config_.sendRate;
-    nextStreamSeconds_ += interval;
-    if (nextStreamSeconds_ <= now) nextStreamSeconds_ = now + interval;  // fell behind: no burst
+    // The room's next send point after the one that came due, so a late frame sends late
+    // but the next stays on the grid; far behind, the first point from now (no burst).
+    // Before the schedule is known, one interval on.
+    if (client_.streamSchedule() && client_.timeSynced()) {
+        const double from = std::max(nextStreamSeconds_, now - interval / 2);
+        nextStreamSeconds_ = client_.NextStreamSendTime(from + interval / 2, interval);
+    } else {
+        nextStreamSeconds_ += interval;
+        if (nextStreamSeconds_ <= now) nextStreamSeconds_ = now + interval;  // fell behind: no burst
+    }
 
     const uint32_t stamp = EncodeStreamTimestamp(client_.ServerTime());
     // A copy: an observer may make or remove views while it writes.
@@ -86,6 +116,7 @@ void NetSession::WriteStreams() {
         stream.WriteU32(stamp);
         if (view->WriteSample(stream)) client_.SendStreamSample(view->viewId(), view->nextSeq_++, sampleBuffer_);
     }
+    return true;
 }
 
 // ---- views --------------------------------------------------------------------------------

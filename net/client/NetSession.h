@@ -53,6 +53,16 @@ public:
 
     void SetSendRate(double samplesPerSecond);
     double sendRate() const { return config_.sendRate; }
+    // Stream samples go out just before the room's send points (the server's announced
+    // schedule) so that one datagram carries the whole room's samples to each member. A frame
+    // seldom ends there, so a loop waits between frames with WaitBetweenFrames: it wakes
+    // when data comes (taken in at once, so server time stays true, and handled at the next
+    // frame) and when the samples are due (SendDueStreams: the owned views written from the
+    // last frame's state and sent). Without it the samples leave at the first frame end past
+    // the point. SecondsToStreamSend: infinity while there is nothing to send (outside a room).
+    void WaitBetweenFrames(double seconds);
+    double SecondsToStreamSend() const;
+    void SendDueStreams();
     void SetSpawnFilter(std::function<bool(const std::string&)> filter) {
         config_.spawnFilter = std::move(filter);
     }
@@ -100,7 +110,8 @@ private:
     void Register(NetworkView& view);
     void Unregister(NetworkView& view);
     void SendRpc(NetworkView& view, const std::string& method, RpcRecipient to, const Array& args);
-    void WriteStreams();
+    // Writes and queues the owned views' samples when their send time has come.
+    bool WriteStreams();
 
     // Who a spawned object's views belong to, set before any of its components wakes up.
     struct SpawnIdentity {
@@ -147,7 +158,7 @@ private:
     std::map<int32_t, NetworkView*> views_;
     std::map<uint8_t, engine::Event<const Array&, int32_t>> roomEventsByCode_;
     int32_t lastAllocated_ = 0;  // ids go round the range, so a freed one is not reused at once
-    double nextStreamSeconds_ = 0;
+    double nextStreamSeconds_ = 0;  // on the session's clock
     std::vector<uint8_t> sampleBuffer_;
 };
 

@@ -125,6 +125,12 @@ bool EnetClientTransport::Send(Channel channel, std::span<const uint8_t> data) {
     return true;
 }
 
+bool EnetClientTransport::Wait(double seconds) {
+    if (!host_) return false;
+    WaitForDatagram(host_->socket, seconds);
+    return true;
+}
+
 void EnetClientTransport::Flush() {
     if (host_) enet_host_flush(host_);
 }

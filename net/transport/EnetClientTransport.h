@@ -31,6 +31,7 @@ public:
     void Flush() override;
     void Disconnect(DisconnectReason reason = DisconnectReason::ClientLeft) override;
     State state() const override { return state_; }
+    bool Wait(double seconds) override;
     // UDP payload bytes of this host so far, ENet's own headers included.
     uint64_t totalSentBytes() const;
     uint64_t totalReceivedBytes() const;

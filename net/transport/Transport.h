@@ -72,6 +72,12 @@ public:
     // Sends what is queued, then closes; a Disconnected event with `reason` follows.
     virtual void Disconnect(DisconnectReason reason = DisconnectReason::ClientLeft) = 0;
     virtual State state() const = 0;
+    // Blocks until a datagram may be waiting or `seconds` have passed; false when this
+    // transport cannot wait (the loopback: its clock is the test's).
+    virtual bool Wait(double seconds) {
+        (void)seconds;
+        return false;
+    }
 };
 
 }  // namespace net

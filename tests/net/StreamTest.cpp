@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "NetHarness.h"
 #include "Probe.h"
@@ -109,6 +110,67 @@ TEST(Stream, RoomObjectIsStreamedByTheNewMasterAfterASwitch) {
     StreamFrames(h, master, 60);
     ASSERT_GT(reader.read.size(), before + 10);
     EXPECT_GE(reader.read.back(), 5050);
+}
+
+// Clients that wait between frames wake on the room's announced send points: whatever
+// their frame phases, the server gets both writers' samples in the flush window before one
+// of the room's points, and each reader's batch carries both.
+TEST(Stream, SamplesLeaveJustBeforeTheRoomsSendPoint) {
+    NetHarness h;
+    h.SetUpRoom(3);
+    h.As(0, [] { net::NetSession::Get()->Instantiate("Probe", {}, {1, 0, 0, 0}); });
+    h.As(1, [] { net::NetSession::Get()->Instantiate("Probe", {}, {1, 0, 0, 0}); });
+    constexpr int32_t kOther = 2001;
+    ASSERT_TRUE(h.StepUntil([&] { return h.Find<Probe>(2, kView) && h.Find<Probe>(2, kOther); }));
+    const auto& schedule = h.session(2).client().streamSchedule();
+    ASSERT_TRUE(schedule.has_value());
+
+    // Real loops: 60 frames a second each at its own phase, waiting between frames in steps
+    // of a quarter millisecond (taking in what came, sending when due); the server ticks
+    // every step, the reader takes what came.
+    const double frame = h.frameSeconds(), step = 0.00025;
+    double nextFrame[2] = {h.network().Now() + 0.0031, h.network().Now() + 0.0113};
+    const Probe& fromA = *h.Find<Probe>(2, kView);
+    const Probe& fromB = *h.Find<Probe>(2, kOther);
+    struct Arrival {
+        double at;
+        size_t a, b;
+    };
+    std::vector<Arrival> arrivals;
+    auto run = [&](double seconds) {
+        const double until = h.network().Now() + seconds;
+        while (h.network().Now() < until) {
+            h.network().Advance(step);
+            for (int c : {0, 1}) {
+                if (h.network().Now() >= nextFrame[c]) {
+                    h.app(c).Frame(frame);
+                    nextFrame[c] += frame;
+                } else {
+                    h.session(c).client().Receive();
+                    if (h.session(c).SecondsToStreamSend() <= 0) h.session(c).SendDueStreams();
+                }
+            }
+            h.server().Tick(h.network().Now());
+            const size_t a = fromA.read.size(), b = fromB.read.size();
+            h.As(2, [&] { h.session(2).client().Service(); });
+            if (fromA.read.size() != a || fromB.read.size() != b)
+                arrivals.push_back({h.server().Now(), fromA.read.size() - a, fromB.read.size() - b});
+        }
+    };
+    run(2.5);  // a ping or two taken in between frames: server time without the frames' lag
+    for (int c : {0, 1})
+        EXPECT_NEAR(h.session(c).ServerTime(), h.server().Now(), step) << "client " << c;
+    arrivals.clear();
+    run(2);
+
+    EXPECT_NEAR(static_cast<double>(arrivals.size()), 40, 2) << "20 a second, both writers together";
+    for (const Arrival& arrival : arrivals) {
+        // The batch leaves on the room's point: phase + k x cycle (20 Hz is one a cycle).
+        const double sincePoint = std::fmod(arrival.at - schedule->phaseSeconds, schedule->cycleSeconds);
+        EXPECT_LT(std::min(sincePoint, schedule->cycleSeconds - sincePoint), step + 1e-9) << arrival.at;
+        EXPECT_EQ(arrival.a, 1u) << arrival.at;
+        EXPECT_EQ(arrival.b, 1u) << arrival.at;
+    }
 }
 
 }  // namespace
