@@ -35,6 +35,7 @@ struct Peer {
     uint32_t passwordStrikes = 0;   // wrong room passwords so far
     double passwordWaitUntil = 0;   // no password is checked before this
     double backlogSince = -1;       // over its queue budget since; -1: it is not
+    bool toFlush = false;           // listed for the next flush (something queued, or over budget)
     // The room list being sent in chunks: the name the next chunk starts at.
     std::optional<std::string> lobbyCursor;
     bool lobbyFirstChunk = true;

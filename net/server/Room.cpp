@@ -7,10 +7,16 @@ namespace net {
 int32_t Room::AddMember(PeerId peer) {
     const int32_t actor = nextActor_++;
     members_[actor] = peer;
+    memberPeers_.push_back(peer);  // actors only grow: the list stays in actor order
     return actor;
 }
 
-void Room::RemoveMember(int32_t actor) { members_.erase(actor); }
+void Room::RemoveMember(int32_t actor) {
+    auto it = members_.find(actor);
+    if (it == members_.end()) return;
+    std::erase(memberPeers_, it->second);
+    members_.erase(it);
+}
 
 PeerId Room::PeerOf(int32_t actor) const {
     auto it = members_.find(actor);

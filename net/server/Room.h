@@ -45,6 +45,8 @@ public:
     int32_t AddMember(PeerId peer);
     void RemoveMember(int32_t actor);
     const std::map<int32_t, PeerId>& members() const { return members_; }
+    // The members' peers in actor order: what a relay to everyone walks.
+    const std::vector<PeerId>& memberPeers() const { return memberPeers_; }
     bool HasActor(int32_t actor) const { return members_.count(actor) != 0; }
     PeerId PeerOf(int32_t actor) const;  // 0 when absent
     size_t playerCount() const { return members_.size(); }
@@ -69,6 +71,7 @@ private:
     std::string name_;
     uint64_t createdOrder_;
     std::map<int32_t, PeerId> members_;
+    std::vector<PeerId> memberPeers_;
     int32_t nextActor_ = 1;
     double passwordStrikes_ = 0;
     double strikesAt_ = 0;

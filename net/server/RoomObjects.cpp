@@ -22,6 +22,16 @@ int32_t RoomObjects::OwnerOf(int32_t viewId) const {
     return it == viewToObject_.end() ? 0 : objects_.at(it->second).owner;
 }
 
+std::optional<int32_t> RoomObjects::OwnerIfExists(int32_t viewId) const {
+    if (IsSceneView(viewId)) {
+        auto it = sceneOwners_.find(viewId);
+        return it == sceneOwners_.end() ? 0 : it->second;
+    }
+    auto it = viewToObject_.find(viewId);
+    if (it == viewToObject_.end()) return std::nullopt;
+    return objects_.at(it->second).owner;
+}
+
 bool RoomObjects::IsRoomControlled(int32_t viewId) const {
     if (IsSceneView(viewId)) return true;
     auto it = viewToObject_.find(viewId);

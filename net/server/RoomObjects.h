@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     // Scene views always exist; spawned views while their object lives.
     bool Exists(int32_t viewId) const { return IsSceneView(viewId) || IsInUse(viewId); }
     int32_t OwnerOf(int32_t viewId) const;  // 0 for the room and for unknown ids
+    // One look-up for a stream sample: the owner (0: the room), or nothing for no such view.
+    std::optional<int32_t> OwnerIfExists(int32_t viewId) const;
     bool IsRoomControlled(int32_t viewId) const;  // scene view or room object
 
     void Add(NetObject object);

@@ -264,6 +264,10 @@ void RoomServerImpl::OnPing(Peer& peer, Channel channel, const Ping& m) {
 }
 
 void RoomServerImpl::CheckHelloTimeouts() {
+    // Ten seconds of grace: a look every tenth of a second is plenty, and spares the walk
+    // over every peer on each tick.
+    if (now_ < nextHelloCheck_) return;
+    nextHelloCheck_ = now_ + 0.1;
     for (auto& [id, peer] : peers_) {
         if (!peer.welcomed && !peer.closing &&
             now_ - peer.connectedAt > config_.helloTimeoutSeconds) {
@@ -278,8 +282,16 @@ void RoomServerImpl::FlushAll() {
     const bool streams = now_ >= nextStreamFlush_;
     if (streams) nextStreamFlush_ = NextOnGrid(now_, config_.streamFlushSeconds);
     const ClientLimits& lim = config_.clientLimits;
+    // Only the peers that were sent something or are over their budget: most of a big
+    // server's peers have nothing between their room's batches.
+    flushing_.swap(toFlush_);
+    toFlush_.clear();
     std::vector<std::pair<PeerId, size_t>> backlogged;
-    for (auto& [id, peer] : peers_) {
+    for (const PeerId id : flushing_) {
+        auto it = peers_.find(id);
+        if (it == peers_.end()) continue;
+        Peer& peer = it->second;
+        peer.toFlush = false;
         if (peer.closing) continue;
         const size_t before = transport_.QueuedBytes(id);
         const bool over = before >= lim.maxQueuedBytes;
@@ -289,13 +301,17 @@ void RoomServerImpl::FlushAll() {
         const size_t queued = peer.outbox.PendingBytes() + (sent.bytes ? transport_.QueuedBytes(id) : before);
         if (queued <= lim.maxQueuedBytes) {
             peer.backlogSince = -1;
+            // Batches wait for the stream flush; held frames for the peer to drain.
+            if (peer.outbox.HasStreams() || peer.outbox.PendingBytes() > 0) WillFlush(peer);
             continue;
         }
+        WillFlush(peer);  // looked at again until it drains
         if (peer.backlogSince < 0) peer.backlogSince = now_;
         if (queued > 2ull * lim.maxQueuedBytes || now_ - peer.backlogSince > lim.backlogGraceSeconds) {
             backlogged.emplace_back(id, queued);
         }
     }
+    flushing_.clear();
     for (const auto& [id, queued] : backlogged) DropBacklogged(peers_.at(id), queued);
     transport_.Flush();
 }
@@ -309,6 +325,7 @@ void RoomServerImpl::SendFrame(Peer& peer, std::span<const uint8_t> frame, Chann
     if (peer.closing) return;
     ++stats_.messagesOut;
     peer.outbox.AddFrame(channel, frame);
+    WillFlush(peer);
 }
 
 void RoomServerImpl::Fail(Peer& peer, MsgKind request, ErrorCode code, const std::string& text) {

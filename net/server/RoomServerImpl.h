@@ -103,11 +103,17 @@ private:
         SendFrame(peer, EncodeDatagram(m), channel);
     }
     void SendFrame(Peer& peer, std::span<const uint8_t> frame, Channel channel);
+    // Lists the peer for the next flush; only listed peers are looked at there.
+    void WillFlush(Peer& peer) {
+        if (peer.toFlush) return;
+        peer.toFlush = true;
+        toFlush_.push_back(peer.id);
+    }
     // To every member of the room except `skip` (0: nobody skipped).
     template <class M>
     void Broadcast(Room& room, const M& m, PeerId skip = 0) {
         const std::vector<uint8_t> frame = EncodeDatagram(m);
-        for (const auto& [actor, peerId] : room.members()) {
+        for (const PeerId peerId : room.memberPeers()) {
             if (peerId != skip) SendFrame(peers_.at(peerId), frame, Channel::Reliable);
         }
     }
@@ -123,6 +129,9 @@ private:
     double now_ = 0;
     double nextStreamFlush_ = 0;  // on the grid of multiples of streamFlushSeconds
     std::unordered_map<PeerId, Peer> peers_;
+    std::vector<PeerId> toFlush_;   // peers with something queued or over their budget
+    std::vector<PeerId> flushing_;  // the list being flushed (kept for its capacity)
+    double nextHelloCheck_ = 0;
     std::map<std::string, std::unique_ptr<Room>> rooms_;
     uint64_t roomsCreated_ = 0;
     Lobby lobby_;

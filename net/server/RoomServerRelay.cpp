@@ -54,13 +54,16 @@ void RoomServerImpl::OnStreamSample(Peer& peer, const StreamSampleView& m) {
         return LogDroppedSample(peer, m.viewId, "payload over the sample limit");
     }
     if (!room) return LogDroppedSample(peer, m.viewId, "not in a room");
-    if (!room->objects.Exists(m.viewId)) return LogDroppedSample(peer, m.viewId, "no such view");
-    const int32_t owner = room->objects.OwnerOf(m.viewId);
-    const int32_t writer = owner != 0 ? owner : room->master();
+    const std::optional<int32_t> owner = room->objects.OwnerIfExists(m.viewId);
+    if (!owner) return LogDroppedSample(peer, m.viewId, "no such view");
+    const int32_t writer = *owner != 0 ? *owner : room->master();
     if (peer.actor != writer) return LogDroppedSample(peer, m.viewId, "sender is not the owner");
     if (!room->objects.AcceptSequence(m.viewId, m.seq)) return LogDroppedSample(peer, m.viewId, "older sample");
-    for (const auto& [actor, id] : room->members()) {
-        if (id != peer.id) peers_.at(id).outbox.AddStreamSample(m.viewId, m.payload);
+    for (const PeerId id : room->memberPeers()) {
+        if (id == peer.id) continue;
+        Peer& to = peers_.at(id);
+        to.outbox.AddStreamSample(m.viewId, m.payload);
+        WillFlush(to);
     }
     stats_.messagesOut += room->playerCount() - 1;
 }

@@ -24,6 +24,7 @@ PeerId FromData(const ENetPeer* peer) {
 // Peer slots in use right after start; the host grows them as connections come.
 constexpr size_t kInitialPeerSlots = 256;
 constexpr int kMaxExtraRounds = 8;
+constexpr uint32_t kDatagramsPerService = 256;  // ENet's receive loop stops there
 
 }  // namespace
 
@@ -104,7 +105,10 @@ bool EnetServerTransport::Poll(TransportEvent& out) {
         int got = 0;
         if (!serviced_) {
             serviced_ = true;
+            enetHost_->totalReceivedPackets = 0;
             got = enet_host_service(enetHost_, &ev, 0);
+            mayHaveMore_ = got > 0 && ev.type != ENET_EVENT_TYPE_RECEIVE;
+            if (enetHost_->totalReceivedPackets >= kDatagramsPerService) mayHaveMore_ = true;
             sentBytes_ += enetHost_->totalSentData;
             receivedBytes_ += enetHost_->totalReceivedData;
             enetHost_->totalSentData = 0;
@@ -114,8 +118,9 @@ bool EnetServerTransport::Poll(TransportEvent& out) {
             got = enet_host_check_events(enetHost_, &ev);
         }
         if (got <= 0) {
-            // ENet takes at most 256 datagrams a service: under a flood, another round.
-            if (serviced_ && extraRounds_ < kMaxExtraRounds && SocketReadable()) {
+            // ENet takes at most 256 datagrams a service: under a flood, another round. (A
+            // look at the socket only then: on every tick it costs a system call.)
+            if (serviced_ && mayHaveMore_ && extraRounds_ < kMaxExtraRounds && SocketReadable()) {
                 ++extraRounds_;
                 serviced_ = false;
                 continue;
@@ -143,15 +148,7 @@ bool EnetServerTransport::SocketReadable() const {
     return poll(&fd, 1, 0) > 0;
 }
 
-void EnetServerTransport::Wait(double seconds) {
-    if (seconds <= 0) return;
-    pollfd fd{};
-    fd.fd = enetHost_->socket;
-    fd.events = POLLIN;
-    const double whole = std::floor(seconds);
-    const timespec timeout{static_cast<time_t>(whole), static_cast<long>((seconds - whole) * 1e9)};
-    ppoll(&fd, 1, &timeout, nullptr);
-}
+void EnetServerTransport::Wait(double seconds) { WaitForDatagram(enetHost_->socket, seconds); }
 
 bool EnetServerTransport::TakeEvent(ENetEvent& ev, TransportEvent& out) {
     out.type = TransportEvent::Type::Data;

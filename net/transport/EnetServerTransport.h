@@ -65,6 +65,9 @@ private:
     size_t allocatedPeers_ = 0;
     bool serviced_ = false;  // one enet_host_service per round of Polls
     int extraRounds_ = 0;
+    // The last service may have left datagrams in the socket: it took its most (256), or
+    // stopped early at a connection event. Otherwise the socket is known empty.
+    bool mayHaveMore_ = false;
     uint64_t sentBytes_ = 0;     // ENet's own counters are 32-bit: folded in here
     uint64_t receivedBytes_ = 0;
     std::string bindHost_;
