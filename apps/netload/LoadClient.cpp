@@ -30,6 +30,11 @@ LoadClient::LoadClient(const std::string& host, uint16_t port, const std::string
     session_.SetListener(this);
 }
 
+int LoadClient::socket() {
+    auto* t = dynamic_cast<net::EnetClientTransport*>(session_.transport());
+    return t ? t->socket() : -1;
+}
+
 void LoadClient::Spawn() {
     viewId_ = session_.selfActor() * 1000 + 1;
     net::Spawn spawn;

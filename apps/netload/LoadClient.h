@@ -15,6 +15,8 @@ public:
                std::function<double()> clock);
 
     net::ClientSession& session() { return session_; }
+    // The UDP socket of the connection; -1 when there is none.
+    int socket();
     bool Connect() { return session_.Connect(); }
     void Spawn();
     // The first eight bytes are the send time, so a receiver on this machine reads the

@@ -14,6 +14,7 @@
 #include <spdlog/spdlog.h>
 
 #include "LoadClient.h"
+#include "StreamSlice.h"
 #include "LoadReport.h"
 #include "net/transport/EnetClientTransport.h"
 
@@ -162,28 +163,23 @@ int main(int argc, char** argv) {
 
     // Each thread streams a slice of the clients, so no client waits long for its turn.
     const double end = start + seconds;
-    auto stream = [&](size_t from, size_t to) {
-        while (Now() < end) {
-            for (size_t i = from; i < to; ++i) clients[i]->session().Service();
-            const double now = Now();
-            for (size_t i = from; i < to; ++i) {
-                if (now < nextSend[i]) continue;
-                clients[i]->SendSample(payloadBytes);
-                if (aligned) {
-                    nextSend[i] = clients[i]->session().NextStreamSendTime(now + interval / 2, interval);
-                } else {
-                    nextSend[i] += interval;
-                    if (nextSend[i] < now) nextSend[i] = now + interval;  // fell behind: no burst
-                }
-                clients[i]->session().Flush();
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+    auto nextAfter = [aligned, interval](LoadClient& c, double planned, double now) {
+        if (aligned) return c.session().NextStreamSendTime(now + interval / 2, interval);
+        const double next = planned + interval;
+        return next < now ? now + interval : next;  // fell behind: no burst
     };
     std::vector<std::thread> workers;
     const size_t slice = (clients.size() + static_cast<size_t>(threads) - 1) / static_cast<size_t>(threads);
     for (size_t from = 0; from < clients.size(); from += slice) {
-        workers.emplace_back(stream, from, std::min(clients.size(), from + slice));
+        const size_t to = std::min(clients.size(), from + slice);
+        workers.emplace_back([&, from, to] {
+            std::vector<LoadClient*> mine;
+            for (size_t i = from; i < to; ++i) mine.push_back(clients[i].get());
+            std::vector<double> first(nextSend.begin() + static_cast<std::ptrdiff_t>(from),
+                                      nextSend.begin() + static_cast<std::ptrdiff_t>(to));
+            StreamSlice streamer(mine, first, payloadBytes, nextAfter, Now);
+            streamer.Run(end);
+        });
     }
     for (auto& w : workers) w.join();
     // What is still under way arrives within a few frames.

@@ -125,6 +125,8 @@ bool EnetClientTransport::Send(Channel channel, std::span<const uint8_t> data) {
     return true;
 }
 
+int EnetClientTransport::socket() const { return host_ ? static_cast<int>(host_->socket) : -1; }
+
 bool EnetClientTransport::Wait(double seconds) {
     if (!host_) return false;
     WaitForDatagram(host_->socket, seconds);

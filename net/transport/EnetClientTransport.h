@@ -32,6 +32,9 @@ public:
     void Disconnect(DisconnectReason reason = DisconnectReason::ClientLeft) override;
     State state() const override { return state_; }
     bool Wait(double seconds) override;
+    // The host's UDP socket (for a caller that waits on many transports at once); -1 before
+    // Connect.
+    int socket() const;
     // UDP payload bytes of this host so far, ENet's own headers included.
     uint64_t totalSentBytes() const;
     uint64_t totalReceivedBytes() const;
