@@ -497,6 +497,19 @@ void StreamBatchWriter::Add(int32_t viewId, std::span<const uint8_t> payload) {
     ++count_;
 }
 
+void StreamBatchWriter::EncodeItem(int32_t viewId, std::span<const uint8_t> payload,
+                                   std::vector<uint8_t>& out) {
+    out.clear();
+    ByteWriter w(out);
+    w.WriteVarI32(viewId);
+    w.WriteBytes(payload);
+}
+
+void StreamBatchWriter::AddEncoded(std::span<const uint8_t> item) {
+    datagram_.insert(datagram_.end(), item.begin(), item.end());
+    ++count_;
+}
+
 bool StreamBatchReader::Next(StreamBatchItem& out) {
     if (!r_.ok() || r_.AtEnd()) return false;
     return r_.ReadVarI32(out.viewId, "view id") && r_.ReadBytesView(out.payload, "stream payload");

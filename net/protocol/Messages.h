@@ -400,6 +400,10 @@ public:
     // Starts the batch when `datagram` is empty, else appends to the batch already in it.
     explicit StreamBatchWriter(std::vector<uint8_t>& datagram);
     void Add(int32_t viewId, std::span<const uint8_t> payload);
+    // One item as Add writes it, into `out` (emptied first): a relay encodes a sample once
+    // and appends the bytes to each receiver's batch.
+    static void EncodeItem(int32_t viewId, std::span<const uint8_t> payload, std::vector<uint8_t>& out);
+    void AddEncoded(std::span<const uint8_t> item);
     size_t size() const { return datagram_.size(); }
     size_t count() const { return count_; }
 

@@ -14,15 +14,14 @@ void Outbox::AddFrame(Channel channel, std::span<const uint8_t> frame) {
     pendingBytes_ += frame.size();
 }
 
-bool Outbox::AddStreamSample(int32_t viewId, std::span<const uint8_t> payload) {
-    if (payload.size() > kMaxSampleBytes) return false;
-    // id and length varints take at most 5 + 3 bytes here
-    if (batchCount_ == 0 || batches_[batchCount_ - 1].size() + payload.size() + 8 > kMaxBatchBytes) {
+bool Outbox::AddStreamItem(std::span<const uint8_t> item) {
+    if (item.size() > kMaxItemBytes) return false;
+    if (batchCount_ == 0 || batches_[batchCount_ - 1].size() + item.size() > kMaxBatchBytes) {
         if (batchCount_ == batches_.size()) batches_.emplace_back();
         batches_[batchCount_].clear();
         ++batchCount_;
     }
-    StreamBatchWriter(batches_[batchCount_ - 1]).Add(viewId, payload);
+    StreamBatchWriter(batches_[batchCount_ - 1]).AddEncoded(item);
     ++batchSamples_;
     return true;
 }

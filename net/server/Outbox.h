@@ -17,13 +17,14 @@ public:
     // fragmented unreliable packet reliably).
     static constexpr size_t kMaxBatchBytes = 1200;
     static constexpr size_t kMaxDatagramBytes = 16384;
-    // The largest sample payload that fits a batch of its own: kind byte, view id and length
-    // varints (5 + 3 bytes) under kMaxBatchBytes.
-    static constexpr size_t kMaxSampleBytes = kMaxBatchBytes - 9;
+    // The largest encoded sample that fits a batch of its own: the kind byte under
+    // kMaxBatchBytes.
+    static constexpr size_t kMaxItemBytes = kMaxBatchBytes - 1;
 
     void AddFrame(Channel channel, std::span<const uint8_t> frame);
-    // False (nothing queued) when the payload cannot fit one batch.
-    bool AddStreamSample(int32_t viewId, std::span<const uint8_t> payload);
+    // A sample encoded as a batch item (StreamBatchWriter::EncodeItem); false (nothing
+    // queued) when it cannot fit one batch.
+    bool AddStreamItem(std::span<const uint8_t> item);
 
     struct Sent {
         uint64_t datagrams = 0;

@@ -59,10 +59,11 @@ void RoomServerImpl::OnStreamSample(Peer& peer, const StreamSampleView& m) {
     const int32_t writer = *owner != 0 ? *owner : room->master();
     if (peer.actor != writer) return LogDroppedSample(peer, m.viewId, "sender is not the owner");
     if (!room->objects.AcceptSequence(m.viewId, m.seq)) return LogDroppedSample(peer, m.viewId, "older sample");
+    StreamBatchWriter::EncodeItem(m.viewId, m.payload, scratch_);  // once, for every receiver
     for (const PeerId id : room->memberPeers()) {
         if (id == peer.id) continue;
         Peer& to = peers_.at(id);
-        to.outbox.AddStreamSample(m.viewId, m.payload);
+        to.outbox.AddStreamItem(scratch_);
         WillFlush(to);
     }
     stats_.messagesOut += room->playerCount() - 1;
