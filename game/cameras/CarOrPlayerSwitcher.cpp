@@ -3,6 +3,9 @@
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "game/cameras/CarCamera.h"
+#include "game/cameras/HeliCamera.h"
+#include "game/cameras/HorseCamera.h"
+#include "game/cameras/PlaneCamera.h"
 #include "game/cameras/TPSCamera.h"
 #include "game/character/CharacterHealth.h"
 #include "game/character/CharacterMotor.h"
@@ -11,6 +14,9 @@
 #include "game/match/GameController.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/CharacterSeat.h"
+#include "game/vehicles/HelicopterController.h"
+#include "game/vehicles/HorseController.h"
+#include "game/vehicles/PlaneController.h"
 #include "game/vehicles/Vehicle.h"
 
 namespace game {
@@ -30,6 +36,15 @@ void CarOrPlayerSwitcher::Awake() {
     carCamera = GetComponent<CarCamera>();
     if (!carCamera) carCamera = gameObject().AddComponent<CarCamera>();
     carCamera->SetEnabled(false);
+    heliCamera = GetComponent<HeliCamera>();
+    if (!heliCamera) heliCamera = gameObject().AddComponent<HeliCamera>();
+    heliCamera->SetEnabled(false);
+    planeCamera = GetComponent<PlaneCamera>();
+    if (!planeCamera) planeCamera = gameObject().AddComponent<PlaneCamera>();
+    planeCamera->SetEnabled(false);
+    horseCamera = GetComponent<HorseCamera>();
+    if (!horseCamera) horseCamera = gameObject().AddComponent<HorseCamera>();
+    horseCamera->SetEnabled(false);
     activeCamera = tpsCam.get();
 
     events_.Add(*CharacterSeat::OwnSeated, [this](CharacterSeat*, Vehicle* car, bool passenger) {
@@ -83,6 +98,18 @@ void CarOrPlayerSwitcher::PlayerMode() {
         c->Disable();
         c->SetTarget(nullptr, false);
     }
+    if (HeliCamera* c = heliCamera.get()) {
+        c->Disable();
+        c->SeTarget(nullptr);
+    }
+    if (PlaneCamera* c = planeCamera.get()) {
+        c->Disable();
+        c->SeTarget(nullptr, false);
+    }
+    if (HorseCamera* c = horseCamera.get()) {
+        c->Disable();
+        c->SeTarget(nullptr);
+    }
     if (TPSCamera* t = tpsCam.get(); t && OurCharacter()) {
         t->Enable();
         activeCamera = t;
@@ -91,7 +118,27 @@ void CarOrPlayerSwitcher::PlayerMode() {
 
 void CarOrPlayerSwitcher::VehicleMode(Vehicle& car, bool asPassenger) {
     auto* carController = dynamic_cast<CarController*>(&car);
-    if (!carController) return;  // planes, helicopters and horses bring their own cameras
+    BaseCamera* own = nullptr;
+    if (auto* heli = dynamic_cast<HelicopterController*>(&car); heli && heliCamera) {
+        heliCamera->Enable();
+        heliCamera->SeTarget(heli);
+        own = heliCamera.get();
+    } else if (auto* plane = dynamic_cast<PlaneController*>(&car); plane && planeCamera) {
+        planeCamera->SeTarget(plane, asPassenger);
+        planeCamera->Enable();
+        own = planeCamera.get();
+    } else if (auto* horse = dynamic_cast<HorseController*>(&car); horse && horseCamera) {
+        horseCamera->Enable();
+        horseCamera->SeTarget(horse);
+        own = horseCamera.get();
+    }
+    if (own) {
+        vehicleMode = true;
+        if (TPSCamera* t = tpsCam.get()) t->Disable();
+        activeCamera = own;
+        return;
+    }
+    if (!carController) return;
     vehicleMode = true;
     if (TPSCamera* t = tpsCam.get()) t->Disable();
     if (CarCamera* c = carCamera.get()) {

@@ -11,11 +11,14 @@ namespace game {
 class BaseCamera;
 class CarCamera;
 class CharacterSeat;
+class HeliCamera;
+class HorseCamera;
+class PlaneCamera;
 class TPSCamera;
 class Vehicle;
 
 // The one switch per match scene between our character's view and our vehicle's: it turns
-// the third-person camera or the car camera on, and tells the controls which panel to show.
+// the third-person camera or the vehicle's camera (car, helicopter, plane or horse) on.
 // It lives on the main camera object, next to the cameras it switches.
 class CarOrPlayerSwitcher : public engine::Component {
 public:
@@ -23,6 +26,9 @@ public:
 
     engine::Ref<TPSCamera> tpsCam;
     engine::Ref<CarCamera> carCamera;
+    engine::Ref<HeliCamera> heliCamera;
+    engine::Ref<PlaneCamera> planeCamera;
+    engine::Ref<HorseCamera> horseCamera;
     engine::Ref<BaseCamera> activeCamera;
     bool vehicleMode = false;
 

@@ -1,6 +1,7 @@
-// The vehicles' part of the client: the car camera and switcher on the main camera, the car
-// controls, the map's parked vehicles, the script's enter, leave, drive, boost and horn
-// commands, and the "vehicles" and "self.vehicle" report keys.
+// The vehicles' part of the client: the vehicle cameras and switcher on the main camera, the
+// car, helicopter, plane and horse controls, the map's parked vehicles, the script's enter,
+// leave, drive, lift, pitch, boost and horn commands, and the "vehicles" and "self.vehicle"
+// report keys.
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -13,20 +14,31 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/LayerMatrix.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/UIView.h"
 #include "game/cameras/CarCamera.h"
 #include "game/cameras/CarOrPlayerSwitcher.h"
 #include "game/character/CharacterMotor.h"
+#include "game/character/CharacterLayers.h"
 #include "game/character/Characters.h"
 #include "game/client/ClientParts.h"
 #include "game/client/GameClient.h"
 #include "game/input/CarInputController.h"
+#include "game/input/HeliInputController.h"
+#include "game/input/HorseInputController.h"
+#include "game/input/PlaneInputController.h"
 #include "game/match/GameController.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/CharacterSeat.h"
+#include "game/vehicles/HelicopterController.h"
+#include "game/vehicles/HorseController.h"
 #include "game/vehicles/InvObjSpawner.h"
+#include "game/vehicles/PlaneController.h"
+#include "game/vehicles/VehiclePoseStream.h"
 #include "game/vehicles/SeatAnchor.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/vehicles/VehicleLayers.h"
 #include "game/vehicles/VehicleSounds.h"
 #include "net/client/NetworkView.h"
 
@@ -51,6 +63,9 @@ void AddToMatchScene(engine::App& app) {
     engine::GameObject* panel = app.world().Create("CarInput");
     panel->AddComponent<engine::UIView>("CarHud");
     panel->AddComponent<CarInputController>();
+    app.world().Create("HeliInput")->AddComponent<HeliInputController>();
+    app.world().Create("PlaneInput")->AddComponent<PlaneInputController>();
+    app.world().Create("HorseInput")->AddComponent<HorseInputController>();
     AddMapSpawners(app);
 }
 
@@ -141,8 +156,56 @@ void RegisterCommands(GameClient& client) {
         panel->scripted = true;
         panel->scriptThrottle = throttle;
         panel->scriptSteer = steer;
+        // The same held inputs for whatever else we may be driving.
+        if (HeliInputController* heli = HeliInputController::instance.get()) {
+            heli->scripted = true;
+            heli->scriptForward = throttle;
+            heli->scriptTurn = steer;
+        }
+        if (PlaneInputController* plane = PlaneInputController::instance.get()) {
+            plane->scripted = true;
+            plane->scriptThrottle = throttle;
+            plane->scriptRoll = steer;
+        }
+        if (HorseInputController* horse = HorseInputController::instance.get()) {
+            horse->scripted = true;
+            horse->scriptAccel = throttle;
+            horse->scriptSteer = steer;
+        }
         return true;
     }, "drive THROTTLE STEER");
+    script.Register("lift", [](const Command& c, std::string& error) {
+        float up = 0;
+        if (c.args.size() != 1 || !ParseFloat(c.args[0], up) || std::abs(up) > 1) {
+            error = "lift takes UP, -1..1";
+            return true;
+        }
+        HeliInputController* heli = HeliInputController::instance.get();
+        if (!heli) return false;
+        if (!heli->myHeli) {
+            error = "not flying a helicopter";
+            return true;
+        }
+        heli->scripted = true;
+        heli->scriptLift = up;
+        return true;
+    }, "lift UP");
+    script.Register("pitch", [](const Command& c, std::string& error) {
+        float p = 0;
+        if (c.args.size() != 1 || !ParseFloat(c.args[0], p) || std::abs(p) > 1) {
+            error = "pitch takes P, -1..1 (above 0 raises the nose)";
+            return true;
+        }
+        PlaneInputController* plane = PlaneInputController::instance.get();
+        if (!plane) return false;
+        if (!plane->myHeli) {
+            error = "not flying a plane";
+            return true;
+        }
+        plane->scripted = true;
+        plane->scriptPitch = p;
+        return true;
+    }, "pitch P");
     script.Register("boost", [](const Command&, std::string& error) {
         CarInputController* panel = CarInputController::instance.get();
         if (!panel) return false;
@@ -178,6 +241,25 @@ nlohmann::ordered_json Vec(glm::vec3 v) {
     return nlohmann::ordered_json::array({r(v.x), r(v.y), r(v.z)});
 }
 
+glm::vec3 Velocity(Vehicle& v) {
+    if (auto* pose = v.GetComponent<VehiclePoseStream>()) return pose->velocity;
+    if (auto* car = dynamic_cast<CarController*>(&v)) return v.transform().forward() * car->speed();
+    return glm::vec3(0);
+}
+
+// Metres from the vehicle's origin down to the ground (what is under it that is not itself
+// or a character), rounded to centimetres; null over nothing.
+nlohmann::ordered_json Altitude(Vehicle& v) {
+    auto* physics = engine::PhysicsWorld::Get();
+    if (!physics) return nullptr;
+    const glm::vec3 from = v.transform().position() + glm::vec3(0, 0.05f, 0);
+    const uint32_t mask = ~(engine::LayerBit(CharacterLayers::kPlayer) | engine::LayerBit(CharacterLayers::kBodyPart) |
+                            engine::LayerBit(VehicleLayers::kVehicle));
+    auto hit = physics->Raycast(from, {0, -1, 0}, 2000, mask);
+    if (!hit) return nullptr;
+    return std::round(double(hit->distance - 0.05f) * 100) / 100;
+}
+
 void AddReport(GameClient& client) {
     client.AddReportSection([](nlohmann::ordered_json& r) {
         if (r.contains("self")) {
@@ -199,6 +281,8 @@ void AddReport(GameClient& client) {
             if (v->view()) e["template"] = v->view()->templateName();
             e["pos"] = Vec(v->transform().position());
             e["hp"] = int(v->_hp);
+            e["vel"] = Vec(Velocity(*v));
+            e["alt"] = Altitude(*v);
             CharacterMotor* driver = v->myDriver.get();
             e["driver"] = driver ? nlohmann::ordered_json(driver->playerName()) : nlohmann::ordered_json(nullptr);
             nlohmann::ordered_json passengers = nlohmann::ordered_json::array();

@@ -12,6 +12,7 @@
 #include "engine/ui/UIView.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
+#include "game/input/VehiclePadButtons.h"
 #include "game/match/GameController.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/CharacterSeat.h"
@@ -26,13 +27,6 @@ CharacterSeat* OurSeat() {
     return self ? CharacterSeat::Of(*self) : nullptr;
 }
 
-engine::Button* PadButton(engine::Panel& panel, const char* id, const char* text, glm::vec2 anchor, glm::vec2 offset,
-                          glm::vec2 size = {120, 120}) {
-    auto* b = panel.Add<engine::Button>(id, text);
-    b->layout = engine::UILayout::At(anchor, offset, size);
-    return b;
-}
-
 }  // namespace
 
 void CarInputController::Awake() {
@@ -44,20 +38,18 @@ void CarInputController::Awake() {
     panel_ = &root;
 
     // Foot mode: the get-in button, over the jump button's corner.
-    auto* getIn = PadButton(root, "car_get_in", "Get in", {1, 1}, {-200, -480}, {160, 80});
+    auto* getIn = VehiclePadButton(root, "car_get_in", "Get in", {1, 1}, {-200, -480}, {160, 80});
     getIn->onClick += [] { EnterCarPressed->Invoke(); };
     getIn_ = getIn;
 
     // Seated: the driving buttons (drivers only), the gun, the horn, the boost and leave.
-    auto* driving = root.Add<engine::Panel>("car_driving");
-    driving->layout = engine::UILayout::Fill();
-    driving->color = {0, 0, 0, 0};
+    auto* driving = VehicleButtonGroup(root, "car_driving");
     driving_ = driving;
-    auto* left = PadButton(*driving, "car_left", "<", {0, 1}, {90, -90});
-    auto* right = PadButton(*driving, "car_right", ">", {0, 1}, {230, -90});
-    auto* gas = PadButton(*driving, "car_accel", "Gas", {1, 1}, {-90, -110}, {120, 160});
-    auto* brake = PadButton(*driving, "car_brake", "Brake", {1, 1}, {-230, -90});
-    auto* horn = PadButton(*driving, "car_horn", "Horn", {1, 1}, {-90, -300}, {110, 90});
+    auto* left = VehiclePadButton(*driving, "car_left", "<", {0, 1}, {90, -90});
+    auto* right = VehiclePadButton(*driving, "car_right", ">", {0, 1}, {230, -90});
+    auto* gas = VehiclePadButton(*driving, "car_accel", "Gas", {1, 1}, {-90, -110}, {120, 160});
+    auto* brake = VehiclePadButton(*driving, "car_brake", "Brake", {1, 1}, {-230, -90});
+    auto* horn = VehiclePadButton(*driving, "car_horn", "Horn", {1, 1}, {-90, -300}, {110, 90});
     left->onPress += [this] { OnLeftDown(); };
     left->onRelease += [this] { OnLeftUp(); };
     right->onPress += [this] { OnRightDown(); };
@@ -68,18 +60,16 @@ void CarInputController::Awake() {
     brake->onRelease += [this] { OnBrakeUp(); };
     horn->onPress += [this] { BibikBtnDown(); };
     horn->onRelease += [this] { BibikBtnUp(); };
-    auto* boost = driving->Add<engine::Panel>("car_boost_buttons");
-    boost->layout = engine::UILayout::Fill();
-    boost->color = {0, 0, 0, 0};
-    auto* boostBtn = PadButton(*boost, "car_boost", "Boost", {1, 1}, {-230, -230}, {110, 90});
+    auto* boost = VehicleButtonGroup(*driving, "car_boost_buttons");
+    auto* boostBtn = VehiclePadButton(*boost, "car_boost", "Boost", {1, 1}, {-230, -230}, {110, 90});
     boostBtn->onPress += [this] { BoostBtnDown(); };
     boostBtn->onRelease += [this] { BoostBtnUp(); };
     boost_ = boost;
-    auto* shoot = PadButton(root, "car_shoot", "Fire", {1, 1}, {-370, -90});
+    auto* shoot = VehiclePadButton(root, "car_shoot", "Fire", {1, 1}, {-370, -90});
     shoot->onPress += [this] { ShootBtnDown(); };
     shoot->onRelease += [this] { ShootBtnUp(); };
     shoot_ = shoot;
-    auto* leave = PadButton(root, "car_leave", "Get out", {1, 0}, {-110, 120}, {160, 70});
+    auto* leave = VehiclePadButton(root, "car_leave", "Get out", {1, 0}, {-110, 120}, {160, 70});
     leave->onClick += [] { GetOutPressed->Invoke(); };
     leave_ = leave;
 
@@ -149,7 +139,11 @@ void CarInputController::Keys() {
     using engine::KeyCode;
     CharacterSeat* seat = OurSeat();
     if (!seat) return;
-    if (input.GetKeyDown(KeyCode::E)) {
+    // In a helicopter's driver seat E turns right: X gets out there (and anywhere).
+    const bool flyingHeli = seat->isInCar() && !seat->sittingAsPassenger() && seat->vehicle() &&
+                            seat->vehicle()->vehicleType == VehicleType::Heli;
+    if (input.GetKeyDown(KeyCode::X) && seat->isInCar()) GetOutPressed->Invoke();
+    if (input.GetKeyDown(KeyCode::E) && !flyingHeli) {
         if (seat->isInCar())
             GetOutPressed->Invoke();
         else if (seat->offerShown)

@@ -162,13 +162,6 @@ void CarController::OnOwnerTransfer(bool hasBecomeClone) {
 
 // ---- seats --------------------------------------------------------------------------------
 
-void CarController::OnPlayerSitMe(CharacterMotor& player) {
-    if (player.isMine())
-        view_->Rpc("OnPlayerSitMeRPC", net::RpcTarget::All, player.viewId());
-    else
-        myDriver = &player;
-}
-
 void CarController::OnPlayerSitMeRPC(int32_t playerViewId) {
     Vehicle::OnPlayerSitMeRPC(playerViewId);
     if (CharacterMotor* d = myDriver.get()) {
@@ -180,10 +173,6 @@ void CarController::OnPlayerSitMeRPC(int32_t playerViewId) {
         }
     }
     AfterSitRpc();
-}
-
-void CarController::OnPlayerLeaveMe(CharacterMotor& /*player*/) {
-    view_->Rpc("OnPlayerLeaveMeRPC", net::RpcTarget::All);
 }
 
 void CarController::OnPlayerLeaveMeRPC() {
@@ -224,16 +213,7 @@ void CarController::RunDestruction() {
     if (auto& h = VehicleHooks::Get().horn) h(*this, false);
     if (auto& s = VehicleHooks::Get().crashSound) s(*this);
     Invoke([this] { Explode(); }, 1e-6);  // the next frame
-    Invoke(
-        [this] {
-            if (fire_) app().world().Destroy(fire_.get());
-            if (!IsMine()) return;
-            if (auto* session = app().GetSystem<net::NetSession>(); session && view_)
-                session->Destroy(view_->spawnRoot() ? view_->spawnRoot() : &gameObject());
-            else
-                app().world().Destroy(&gameObject());
-        },
-        2.5);
+    RemoveWreckAfter(2.5);
 }
 
 void CarController::Explode() {

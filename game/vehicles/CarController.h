@@ -51,9 +51,7 @@ public:
     void FixedUpdate() override;
     void LateUpdate() override;  // the simulated car's display wheels follow the kit
 
-    void OnPlayerSitMe(CharacterMotor& player) override;
     void OnPlayerSitMeRPC(int32_t playerViewId) override;
-    void OnPlayerLeaveMe(CharacterMotor& player) override;
     void OnPlayerLeaveMeRPC() override;
     void OnOwnerTransfer(bool hasBecomeClone) override;
     void EnablePhysics(bool enable) override;

@@ -258,6 +258,19 @@ void Vehicle::LowHealthEffect() {
     fire_ = VehicleEffects::Fire(*pivot);
 }
 
+void Vehicle::RemoveWreckAfter(double seconds) {
+    Invoke(
+        [this] {
+            if (fire_) app().world().Destroy(fire_.get());
+            if (!IsMine()) return;
+            if (auto* session = app().GetSystem<net::NetSession>(); session && view_)
+                session->Destroy(view_->spawnRoot() ? view_->spawnRoot() : &gameObject());
+            else
+                app().world().Destroy(&gameObject());
+        },
+        seconds);
+}
+
 void Vehicle::VehicleCrashed() { VehicleDestroyed.Invoke(this); }
 
 void Vehicle::RunDestruction() {
@@ -267,7 +280,13 @@ void Vehicle::RunDestruction() {
 
 // ---- seating ------------------------------------------------------------------------------
 
-void Vehicle::OnPlayerSitMe(CharacterMotor& /*player*/) {}
+// Our own driver tells every client; another's seat call only records who is getting in.
+void Vehicle::OnPlayerSitMe(CharacterMotor& player) {
+    if (!player.isMine())
+        myDriver = &player;
+    else if (view_)
+        view_->Rpc("OnPlayerSitMeRPC", net::RpcTarget::All, player.viewId());
+}
 
 void Vehicle::OnPlayerSitMeRPC(int32_t playerViewId) {
     auto* session = app().GetSystem<net::NetSession>();
@@ -280,7 +299,9 @@ void Vehicle::OnPlayerSitMeRPC(int32_t playerViewId) {
     if (PlayerPlacePivot) PlayerPlacePivot->occupant = &driver->gameObject();
 }
 
-void Vehicle::OnPlayerLeaveMe(CharacterMotor& /*player*/) {}
+void Vehicle::OnPlayerLeaveMe(CharacterMotor& /*player*/) {
+    if (view_) view_->Rpc("OnPlayerLeaveMeRPC", net::RpcTarget::All);
+}
 
 void Vehicle::OnPlayerLeaveMeRPC() {
     if (PlayerPlacePivot && PlayerPlacePivot->occupant &&

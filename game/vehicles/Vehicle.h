@@ -152,6 +152,8 @@ protected:
     bool AcceptDriver(int32_t driverViewId, int32_t sender) const;
     void LowHealthEffect();
     void SendHp();
+    // The wreck's end: after `seconds` its fire goes and its owner takes it out of the room.
+    void RemoveWreckAfter(double seconds);
 
     net::NetworkView* view_ = nullptr;
     engine::Ref<engine::GameObject> fire_;

@@ -38,6 +38,9 @@ std::optional<engine::MeshShape> ShapeNamed(const std::string& name) {
     return std::nullopt;
 }
 
+bool ReadWheels(const Json& wheels, VehicleSpec& v, JsonProblems& problems);
+bool ReadSeatsAndLook(JsonFields& f, VehicleSpec& v, JsonProblems& problems);
+
 // Reads one record; the first problem stops it.
 bool ReadRecordFields(const Json& rec, VehicleSpec& v, JsonProblems& problems) {
     JsonFields f(rec, "", problems);
@@ -48,7 +51,7 @@ bool ReadRecordFields(const Json& rec, VehicleSpec& v, JsonProblems& problems) {
     const std::string type = f.String("type", "Car");
     const auto t = VehicleTypeFromName(type);
     if (!f.ok()) return false;
-    if (!t || (*t != VehicleType::Car && *t != VehicleType::Moto)) return f.Fail("type", "must be \"Car\" or \"Moto\""), false;
+    if (!t) return f.Fail("type", "must be \"Car\", \"Moto\", \"Heli\", \"Plane\" or \"Horse\""), false;
     v.type = *t;
     v.rotor = f.Bool("rotor", false);
     v.gun = f.Bool("gun", false);
@@ -85,9 +88,19 @@ bool ReadRecordFields(const Json& rec, VehicleSpec& v, JsonProblems& problems) {
             v.parts.push_back(part);
         }
     }
+    v.climbSpeed = f.Float("climbSpeed", v.climbSpeed, 0.1f, 100);
+    v.turnRate = f.Float("turnRate", v.turnRate, 0, 1000);
+    v.cameraOffset = f.Vec3("cameraOffset", v.cameraOffset, -100, 100);
+    if (!f.ok()) return false;
     const Json* wheels = f.Find("wheels");
-    if (!wheels || !wheels->is_object()) return f.Fail("wheels", "is required"), false;
-    JsonFields wf(*wheels, "wheels", problems);
+    if (!v.Wheeled() && wheels) return f.Fail("wheels", "only cars and motorbikes have wheels"), false;
+    if (v.Wheeled() && (!wheels || !wheels->is_object())) return f.Fail("wheels", "is required"), false;
+    if (v.Wheeled() && !ReadWheels(*wheels, v, problems)) return false;
+    return ReadSeatsAndLook(f, v, problems);
+}
+
+bool ReadWheels(const Json& wheels, VehicleSpec& v, JsonProblems& problems) {
+    JsonFields wf(wheels, "wheels", problems);
     v.wheelRadius = wf.Float("radius", v.wheelRadius, 0.05f, 3);
     v.info.wheelWidth = wf.Float("width", v.info.wheelWidth, 0.02f, 3);
     const auto wheelType = WheelTypeFromName(wf.String("type", "Wheel1"));
@@ -100,6 +113,10 @@ bool ReadRecordFields(const Json& rec, VehicleSpec& v, JsonProblems& problems) {
     v.backDriven = drive != "front";
     if (!Points(wf, "front", v.frontWheels) || !Points(wf, "back", v.backWheels)) return false;
     if (v.frontWheels.empty() || v.backWheels.empty()) return wf.Fail("", "a vehicle needs front and back wheels"), false;
+    return true;
+}
+
+bool ReadSeatsAndLook(JsonFields& f, VehicleSpec& v, JsonProblems& problems) {
     const Json* seats = f.Find("seats");
     if (!seats || !seats->is_object()) return f.Fail("seats", "is required"), false;
     JsonFields sf(*seats, "seats", problems);
@@ -115,6 +132,8 @@ bool ReadRecordFields(const Json& rec, VehicleSpec& v, JsonProblems& problems) {
         v.camera.distance = c.Float("diastance", v.camera.distance, 0.5f, 100);
         v.camera.angle = c.Float("angle", v.camera.angle, -90, 90);
         v.camera.speedDistanceK = c.Float("speedDistanceK", v.camera.speedDistanceK, 0, 10);
+        v.heliCamDistance = c.Float("distance", v.heliCamDistance, 1, 100);
+        v.heliCamHeight = c.Float("height", v.heliCamHeight, 0, 50);
         if (!c.ok()) return false;
     }
     if (const Json* b = f.OptionalObject("booster")) {

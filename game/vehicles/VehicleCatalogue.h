@@ -41,6 +41,12 @@ struct VehicleSpec {
     float boosterMaxSpeed = 0;  // 0: no booster
     float boosterDuration = 2;
     bool gun = false;
+    // Helicopters, planes and horses (maxSpeed is the top speed of each).
+    float climbSpeed = 5;     // m/s, the helicopter's climb and descent
+    float turnRate = 0;       // degrees/s at full input; 0: the type's own
+    glm::vec3 cameraOffset{0, 1, -6};  // the plane camera, in the plane's frame
+    float heliCamDistance = 12, heliCamHeight = 4;
+    bool Wheeled() const { return type == VehicleType::Car || type == VehicleType::Moto; }
 };
 
 // The catalogue, read once per process; a bad record is reported and skipped, the rest kept.

@@ -23,13 +23,15 @@ void VehicleGunMount::Awake() {
     }
     engine::GameObject* mount = app().world().Create("GunMount", &gameObject());
     mount->transform().SetLocalPosition(mountPosition);
-    // A ring the gun turns on, so the roof reads as armed.
-    engine::GameObject* ring = app().world().Create("Ring", mount);
-    ring->transform().SetLocalPosition({0, -0.12f, 0});
-    ring->transform().SetLocalScale({0.6f, 0.12f, 0.6f});
-    auto* r = ring->AddComponent<engine::MeshRenderer>();
-    r->shape = engine::MeshShape::Cylinder;
-    r->color = {0.15f, 0.16f, 0.15f, 1};
+    if (turretRing) {
+        // A ring the gun turns on, so the roof reads as armed.
+        engine::GameObject* ring = app().world().Create("Ring", mount);
+        ring->transform().SetLocalPosition({0, -0.12f, 0});
+        ring->transform().SetLocalScale({0.6f, 0.12f, 0.6f});
+        auto* r = ring->AddComponent<engine::MeshRenderer>();
+        r->shape = engine::MeshShape::Cylinder;
+        r->color = {0.15f, 0.16f, 0.15f, 1};
+    }
     BaseWeaponScript* gun = BuildGun(*mount, *def);
     gun->parentNetworkView = engine::Ref<net::NetworkView>(GetComponent<net::NetworkView>());
     gun->shootRPCDelegate = this;

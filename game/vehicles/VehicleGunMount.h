@@ -19,6 +19,7 @@ class VehicleGunMount : public engine::Component, public IShootable {
 public:
     std::string gunId = "MountedMG";
     glm::vec3 mountPosition{0, 2.05f, 0.2f};
+    bool turretRing = true;  // the ring a roof gun turns on; pods under a hull have none
 
     void Awake() override;
     // The driver's client: while the trigger is held, shots at the gun's own rate (a mount

@@ -9,7 +9,9 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "game/vehicles/CarController.h"
+#include "game/vehicles/HorseController.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/vehicles/VehiclePoseStream.h"
 
 namespace game {
 
@@ -31,11 +33,22 @@ VehicleAudio* AudioOf(Vehicle& v) { return v.GetComponent<VehicleAudio>(); }
 
 }  // namespace
 
+const char* EngineClip(const Vehicle* v) {
+    switch (v ? v->vehicleType : VehicleType::Car) {
+        case VehicleType::Moto: return "engine_bike";
+        case VehicleType::Heli: return "rotor";
+        case VehicleType::Plane: return "plane_engine";
+        case VehicleType::Horse: return "horse_gallop";
+        case VehicleType::Car: break;
+    }
+    return "engine_drive";
+}
+
 void VehicleAudio::Awake() {
     car_ = GetComponent<CarController>();
-    CarController* car = car_.get();
-    const bool bike = car && car->vehicleType == VehicleType::Moto;
-    engine = Source(gameObject(), "EngineSound", bike ? "engine_bike" : "engine_drive", true, 0.7f);
+    vehicle_ = GetComponent<Vehicle>();
+    pose_ = GetComponent<VehiclePoseStream>();
+    engine = Source(gameObject(), "EngineSound", EngineClip(vehicle_.get()), true, 0.7f);
     engine->maxDistance = 12 * 4;  // the engine is heard up close
     horn = Source(gameObject(), "HornSound", "horn", true, 0.9f);
     boost = Source(gameObject(), "BoostSound", "flame", true, 0.8f);
@@ -44,10 +57,29 @@ void VehicleAudio::Awake() {
 void VehicleAudio::Update() {
     CarController* car = car_.get();
     engine::AudioSource* e = engine.get();
+    if (!car && e && vehicle_ && pose_) return OtherVehicle(*e);
     if (!car || !e || !engineOn) return;
     const float share = std::clamp(car->speed() / std::max(car->carInfo.maxSpeed, 1.0f), 0.0f, 1.2f);
     e->pitch = 0.7f + 1.1f * share;
     e->volume = 0.45f + 0.35f * std::min(share, 1.0f);
+}
+
+// The rotor and the propeller turn faster with the speed; the hooves sound while the horse
+// runs, on every client, from its own walk.
+void VehicleAudio::OtherVehicle(engine::AudioSource& e) {
+    const Vehicle& v = *vehicle_;
+    const float speed = glm::length(pose_->velocity);
+    if (v.vehicleType == VehicleType::Horse) {
+        const auto* horse = dynamic_cast<const HorseController*>(&v);
+        const bool running = horse && horse->moveK > 0.5f;
+        if (running && !e.isPlaying()) e.Play();
+        if (!running && e.isPlaying()) e.Stop();
+        e.pitch = 0.8f + 0.04f * std::min(speed, 12.0f);
+        return;
+    }
+    if (!engineOn) return;
+    const float share = std::clamp(speed / std::max(v.vehicleType == VehicleType::Heli ? 6.0f : 20.0f, 1.0f), 0.0f, 1.2f);
+    e.pitch = 0.85f + 0.5f * share;
 }
 
 void VehicleAudio::Engine(bool on) {
@@ -55,7 +87,7 @@ void VehicleAudio::Engine(bool on) {
     engineOn = on;
     if (engine::AudioSource* e = engine.get()) {
         if (on) {
-            e->PlayOneShot(engine::SoundBank::Find("engine_start"), 0.8f);
+            if (car_) e->PlayOneShot(engine::SoundBank::Find("engine_start"), 0.8f);
             e->Play();
         } else {
             e->Stop();

@@ -1,4 +1,5 @@
 #include "game/vehicles/VehicleTemplates.h"
+#include "game/vehicles/VehicleTemplateParts.h"
 
 #include <algorithm>
 #include <string>
@@ -29,22 +30,55 @@
 
 namespace game {
 
-namespace {
-
 engine::GameObject* Child(engine::GameObject& parent, const std::string& name, glm::vec3 localPos) {
     engine::GameObject* o = parent.world().Create(name, &parent);
     o->transform().SetLocalPosition(localPos);
     return o;
 }
 
-engine::MeshRenderer* Mesh(engine::GameObject& o, engine::MeshShape shape, glm::vec3 color, float alpha = 1) {
+engine::MeshRenderer* Mesh(engine::GameObject& o, engine::MeshShape shape, glm::vec3 color, float alpha) {
     auto* r = o.AddComponent<engine::MeshRenderer>();
     r->shape = shape;
     r->color = glm::vec4(color, alpha);
     return r;
 }
 
-const char* SensorTag(VehicleType type) { return type == VehicleType::Moto ? "MotoSensTrigger" : "CarSensTrigger"; }
+const char* SensorTag(VehicleType type) {
+    switch (type) {
+        case VehicleType::Moto: return "MotoSensTrigger";
+        case VehicleType::Heli: return "HeliSensTrigger";
+        case VehicleType::Plane: return "PlaneSensTrigger";
+        case VehicleType::Horse: return "HorseSensTrigger";
+        case VehicleType::Car: break;
+    }
+    return "CarSensTrigger";
+}
+
+void BuildLook(engine::GameObject& root, const VehicleSpec& spec) {
+    engine::GameObject* bodyLook = Child(root, "Body", {0, 0, 0});
+    for (const VehiclePartSpec& part : spec.parts) {
+        engine::GameObject* piece = Child(*bodyLook, "Part", part.center);
+        piece->transform().SetLocalRotation(glm::quat(glm::radians(part.rotation)));
+        piece->transform().SetLocalScale(part.size);
+        Mesh(*piece, part.shape, part.color);
+    }
+}
+
+void AddSeatsAndSensor(engine::GameObject& root, Vehicle& vehicle, const VehicleSpec& spec) {
+    vehicle.PlayerPlacePivot = Child(root, "PlayerPlacePivot", spec.driverSeat)->AddComponent<SeatAnchor>();
+    int p = 0;
+    for (glm::vec3 at : spec.passengerSeats)
+        vehicle.PassengerPlacePivots.push_back(
+            Child(root, "PassengerPlacePivot" + std::to_string(p++), at)->AddComponent<SeatAnchor>());
+    vehicle.FumePivot = Child(root, "FumePivot", spec.fume);
+    engine::GameObject* sensor = Child(root, "Sensor", spec.colliderCenter);
+    sensor->SetTag(SensorTag(spec.type));
+    auto* sensorBox = sensor->AddComponent<engine::BoxCollider>();
+    sensorBox->SetSize(spec.colliderSize + glm::vec3(3.0f, 0.8f, 2.4f));  // an arm's length around it
+    sensorBox->SetIsTrigger(true);
+}
+
+namespace {
 
 // A display wheel: a tyre turned to roll about the car's x axis, and a hub that shows the spin.
 engine::GameObject* DisplayWheel(engine::GameObject& car, const std::string& name, glm::vec3 at, float radius,
@@ -121,14 +155,7 @@ void BuildVehicle(engine::GameObject& root, const VehicleSpec& spec) {
     car->carInfo = spec.info;
     car->camFollowSettings = spec.camera;
 
-    // The look.
-    engine::GameObject* bodyLook = Child(root, "Body", {0, 0, 0});
-    for (const VehiclePartSpec& part : spec.parts) {
-        engine::GameObject* piece = Child(*bodyLook, "Part", part.center);
-        piece->transform().SetLocalRotation(glm::quat(glm::radians(part.rotation)));
-        piece->transform().SetLocalScale(part.size);
-        Mesh(*piece, part.shape, part.color);
-    }
+    BuildLook(root, spec);
     engine::GameObject* shadow = Child(root, "ShadowPlane", {0, 0.03f, 0});
     shadow->transform().SetLocalScale({spec.colliderSize.x * 1.1f, 1, spec.colliderSize.z * 1.05f});
     auto* blob = Mesh(*shadow, engine::MeshShape::Plane, {0, 0, 0}, 0.45f);
@@ -154,18 +181,7 @@ void BuildVehicle(engine::GameObject& root, const VehicleSpec& spec) {
     }
 
     // Seats, effects, the sensor the characters find the car by.
-    auto* driverSeat = Child(root, "PlayerPlacePivot", spec.driverSeat)->AddComponent<SeatAnchor>();
-    car->PlayerPlacePivot = driverSeat;
-    int p = 0;
-    for (glm::vec3 at : spec.passengerSeats)
-        car->PassengerPlacePivots.push_back(
-            Child(root, "PassengerPlacePivot" + std::to_string(p++), at)->AddComponent<SeatAnchor>());
-    car->FumePivot = Child(root, "FumePivot", spec.fume);
-    engine::GameObject* sensor = Child(root, "Sensor", spec.colliderCenter);
-    sensor->SetTag(SensorTag(spec.type));
-    auto* sensorBox = sensor->AddComponent<engine::BoxCollider>();
-    sensorBox->SetSize(spec.colliderSize + glm::vec3(3.0f, 0.8f, 2.4f));  // an arm's length around it
-    sensorBox->SetIsTrigger(true);
+    AddSeatsAndSensor(root, *car, spec);
 
     if (spec.gun) {
         // On the roof, above the cabin; the driver fires it.
@@ -196,7 +212,16 @@ void BuildVehicle(engine::GameObject& root, const VehicleSpec& spec) {
 
 void RegisterVehicleTemplates(engine::App& app) {
     for (const VehicleSpec& spec : VehicleCatalogue::Get().vehicles())
-        app.templates().Register(spec.info.id, [spec](engine::GameObject& root) { BuildVehicle(root, spec); });
+        app.templates().Register(spec.info.id, [spec](engine::GameObject& root) {
+            switch (spec.type) {
+                case VehicleType::Heli: return BuildHelicopter(root, spec);
+                case VehicleType::Plane: return BuildPlane(root, spec);
+                case VehicleType::Horse: return BuildHorse(root, spec);
+                case VehicleType::Car:
+                case VehicleType::Moto: break;
+            }
+            BuildVehicle(root, spec);
+        });
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@ TEST(VehicleCatalogue, TheShippedCatalogueHasCarsAMotorbikeAndTheTaxi) {
     ASSERT_GE(c.vehicles().size(), 5u);
     int cars = 0, bikes = 0, taxis = 0;
     for (const VehicleSpec& v : c.vehicles()) {
+        if (!v.Wheeled()) continue;
         cars += v.type == VehicleType::Car && !v.rotor;
         bikes += v.type == VehicleType::Moto;
         taxis += v.rotor;
@@ -33,6 +34,12 @@ TEST(VehicleCatalogue, TheShippedCatalogueHasCarsAMotorbikeAndTheTaxi) {
     EXPECT_NE(c.Find("Jeep"), nullptr);
     EXPECT_GT(c.Find("Jeep")->boosterMaxSpeed, 0);
     EXPECT_EQ(c.Find("Sedan")->boosterMaxSpeed, 0);
+    // The sandbox offers these by name.
+    for (const char* id : {"Helicopter", "Plane", "BrownHorse", "WhiteHorse"}) EXPECT_NE(c.Find(id), nullptr) << id;
+    EXPECT_EQ(c.Find("Helicopter")->type, VehicleType::Heli);
+    EXPECT_TRUE(c.Find("Helicopter")->gun);
+    EXPECT_EQ(c.Find("Plane")->type, VehicleType::Plane);
+    EXPECT_EQ(c.Find("WhiteHorse")->type, VehicleType::Horse);
 }
 
 TEST(VehicleCatalogue, ABadRecordIsReportedAndTheRestKept) {
@@ -40,7 +47,8 @@ TEST(VehicleCatalogue, ABadRecordIsReportedAndTheRestKept) {
         {"id": "Good", "type": "Car", "maxSpeed": 20, "maxHP": 100,
          "wheels": {"front": [[-0.8, 0.5, 1.3]], "back": [[0.8, 0.5, -1.3]]}, "seats": {"driver": [0, 0.5, 0]}},
         {"id": "Fast", "type": "Car", "maxSpeed": "very", "maxHP": 100},
-        {"id": "Heli", "type": "Heli", "maxSpeed": 20, "maxHP": 100},
+        {"id": "Heli", "type": "Heli", "maxSpeed": 20, "maxHP": 100, "seats": {"driver": [0, 0, 0]},
+         "wheels": {"front": [[0, 0.5, 1]], "back": [[0, 0.5, -1]]}},
         {"id": "NoWheels", "type": "Car", "maxSpeed": 20, "maxHP": 100, "seats": {"driver": [0, 0, 0]}},
         {"id": "Good", "type": "Car", "maxSpeed": 20, "maxHP": 100,
          "wheels": {"front": [[0, 0.5, 1]], "back": [[0, 0.5, -1]]}, "seats": {"driver": [0, 0.5, 0]}},
@@ -55,7 +63,7 @@ TEST(VehicleCatalogue, ABadRecordIsReportedAndTheRestKept) {
     EXPECT_EQ(c.vehicles()[0].info.id, "Good");
     ASSERT_EQ(errors.size(), 6u);
     EXPECT_NE(errors[0].find("maxSpeed"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[1].find("type"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[1].find("wheels"), std::string::npos) << errors[1];
     EXPECT_NE(errors[2].find("wheels"), std::string::npos) << errors[2];
     EXPECT_NE(errors[3].find("twice"), std::string::npos) << errors[3];
     EXPECT_NE(errors[4].find("shape"), std::string::npos) << errors[4];

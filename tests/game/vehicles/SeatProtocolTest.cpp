@@ -19,6 +19,7 @@
 #include "game/vehicles/SeatAnchor.h"
 #include "net/client/NetSession.h"
 #include "net/client/NetworkView.h"
+#include "tests/game/vehicles/RoomSeats.h"
 #include "tests/support/CharacterScenario.h"
 
 using namespace game;
@@ -62,31 +63,9 @@ protected:
         h.Run(2.0);  // parked and streamed
     }
 
-    CarController* Car(int i) {
-        CarController* car = nullptr;
-        h.As(i, [&] {
-            auto* session = h.client(i).app().GetSystem<net::NetSession>();
-            net::NetworkView* v = session ? session->FindView(carId) : nullptr;
-            car = v ? v->GetComponent<CarController>() : nullptr;
-        });
-        return car;
-    }
-
-    // Client i's copy of the seat of client `owner`'s character.
-    CharacterSeat* Seat(int i, int owner) {
-        CharacterMotor* c = SeenBy(h, i, owner);
-        return c ? CharacterSeat::Of(*c) : nullptr;
-    }
-
-    bool Enter(int i, bool passenger) {
-        bool ok = false;
-        h.As(i, [&] {
-            CharacterSeat* seat = Seat(i, i);
-            seat->Offer(Car(i), passenger ? 1 : 0);
-            ok = seat->EnterCar();
-        });
-        return ok;
-    }
+    CarController* Car(int i) { return VehicleSeenBy<CarController>(h, i, carId); }
+    CharacterSeat* Seat(int i, int owner) { return SeatSeenBy(h, i, owner); }
+    bool Enter(int i, bool passenger) { return EnterVehicle(h, i, carId, passenger); }
 
     int32_t Actor(int i) { return Own(h, i)->ownerActor(); }
     std::string NameOfCharacter(int i) {

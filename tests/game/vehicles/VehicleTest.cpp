@@ -15,6 +15,7 @@ using VehicleBase = VehicleWorld;
 
 TEST_F(VehicleBase, EveryTemplateParksOnItsWheelsLevelAndStill) {
     for (const VehicleSpec& spec : VehicleCatalogue::Get().vehicles()) {
+        if (!spec.Wheeled()) continue;
         CarController* car = Spawn(spec.info.id, {0, 0.4f, 0});
         ASSERT_NE(car, nullptr) << spec.info.id;
         Step(150);
