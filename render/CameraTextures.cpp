@@ -43,7 +43,7 @@ int CameraTextures::Draw(engine::App& app, Renderer& renderer, UiPictures& pictu
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) continue;
-        renderer.Draw(app, size, cam);
+        renderer.Draw(app, size, cam, &pictures);
         pictures.Set(cam->targetTexture, {t.texture, true});
         ++drawn;
     }

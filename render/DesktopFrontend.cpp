@@ -120,7 +120,7 @@ void DesktopFrontend::Render() {
     const glm::ivec2 pixels = window_.drawableSize();
     renderer_.quality = RenderQuality::OfGame(*app_);  // the game's level and shadow setting
     cameraTextures_.Draw(*app_, renderer_, ui_->pictures());
-    renderer_.Draw(*app_, pixels);
+    renderer_.Draw(*app_, pixels, nullptr, &ui_->pictures());
     const uint64_t now = SDL_GetPerformanceCounter();
     const double seconds = double(now - lastCounter_) / double(SDL_GetPerformanceFrequency());
     lastCounter_ = now;

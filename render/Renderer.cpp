@@ -18,6 +18,7 @@
 #include "render/CameraView.h"
 #include "render/Gl.h"
 #include "render/ShadowMap.h"
+#include "render/UiPictures.h"
 
 namespace render {
 
@@ -33,8 +34,12 @@ uniform mat4 uLight;
 out vec3 vWorld;
 out vec4 vLight;
 out vec3 vNormal;
+out vec2 vPictureUV;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
+    // A picture across the unit mesh's front (-Z) and back (+Z), the right way round from
+    // either side; rows from the bottom as a camera draws them.
+    vPictureUV = vec2(aPosition.z > 0.0 ? 0.5 - aPosition.x : aPosition.x + 0.5, aPosition.y + 0.5);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vLight = uLight * world;
@@ -46,7 +51,10 @@ constexpr const char* kFragmentShader = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vLight;
+in vec2 vPictureUV;
 uniform vec4 uColor;
+uniform int uPictured;  // 1: show uPicture, unlit, instead of the colour
+uniform sampler2D uPicture;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -76,6 +84,7 @@ void main() {
     float sky = 0.75 + 0.25 * n.y;  // faces turned up catch more of the sky
     vec3 lit = uColor.rgb * (uAmbient * sky + uSunColor * sun);
     vec3 screen = pow(clamp(lit, 0.0, 1.0), vec3(1.0 / 2.2));
+    if (uPictured == 1) screen = texture(uPicture, vPictureUV).rgb;  // drawn already lit
     float d = uFogDensity * max(length(vWorld - uEye) - uFogStart, 0.0);
     float fog = 1.0 - exp(-d * d);
     oColor = vec4(mix(screen, uFogColor, fog), uColor.a);
@@ -109,7 +118,8 @@ bool Renderer::Init(std::string& error) {
           program_->Location("uColor"),   program_->Location("uToSun"),          program_->Location("uSunColor"),
           program_->Location("uAmbient"), program_->Location("uFogColor"),       program_->Location("uFogDensity"),
           program_->Location("uEye"),   program_->Location("uFogStart"),       program_->Location("uLight"),
-          program_->Location("uShadows"), program_->Location("uShadowMap")};
+          program_->Location("uShadows"), program_->Location("uShadowMap"), program_->Location("uPictured"),
+          program_->Location("uPicture")};
     if (!shadows_.Init(error)) return false;
     for (engine::MeshShape shape : kShapes) {
         auto mesh = std::make_unique<GpuMesh>();
@@ -125,7 +135,8 @@ void Renderer::Release() {
     for (auto& mesh : meshes_) mesh.reset();
 }
 
-void Renderer::Draw(engine::App& app, glm::ivec2 viewportPixels, const engine::Camera* from) {
+void Renderer::Draw(engine::App& app, glm::ivec2 viewportPixels, const engine::Camera* from,
+                    const UiPictures* pictures) {
     if (!program_) return;
     const glm::ivec2 size = glm::max(viewportPixels, glm::ivec2(1));
     const float aspect = float(size.x) / float(size.y);
@@ -184,6 +195,7 @@ void Renderer::Draw(engine::App& app, glm::ivec2 viewportPixels, const engine::C
     program_->Set(u_.fogStart, std::max(0.0f, lit.fogStart));
     program_->Set(u_.light, shadows_.lightViewProjection());
     program_->SetInt(u_.shadowMap, 1);
+    program_->SetInt(u_.picture, 2);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowed ? shadows_.texture() : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -208,6 +220,17 @@ void Renderer::Draw(engine::App& app, glm::ivec2 viewportPixels, const engine::C
         program_->Set(u_.normalMatrix, glm::inverseTranspose(glm::mat3(item.model)));
         program_->Set(u_.color, item.renderer->color);
         program_->SetInt(u_.shadows, shadowed && item.renderer->receiveShadows ? 1 : 0);
+        // A picture, unless it is the one being drawn now (a screen seen by its own camera).
+        const std::string& picture = item.renderer->picture;
+        const unsigned texture = pictures && !picture.empty() && !(from && from->targetTexture == picture)
+                                     ? pictures->Find(picture).id
+                                     : 0;
+        program_->SetInt(u_.pictured, texture ? 1 : 0);
+        if (texture) {
+            glActiveTexture(GL_TEXTURE2);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glActiveTexture(GL_TEXTURE0);
+        }
         meshes_[size_t(item.renderer->shape)]->Draw();
     };
 
@@ -226,6 +249,8 @@ void Renderer::Draw(engine::App& app, glm::ivec2 viewportPixels, const engine::C
     glFrontFace(GL_CCW);
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
     lastDrawCount_ = opaque.size() + seeThrough.size();

@@ -18,6 +18,8 @@ class Camera;
 
 namespace render {
 
+class UiPictures;
+
 // Draws every shown MeshRenderer of an App's world from its main camera: opaque ones
 // first, then the see-through ones (blob shadows, glass) far to near with blending. The
 // quality says how far it draws, whether effects show and whether the sun casts real
@@ -28,7 +30,9 @@ public:
     bool Init(std::string& error);
     void Release();  // frees the GL objects; before the context goes
     // From `camera` when given (a camera drawing into a picture), else from the main camera.
-    void Draw(engine::App& app, glm::ivec2 viewportPixels, const engine::Camera* camera = nullptr);
+    // Meshes that show a picture take its texture from `pictures` (their colour without).
+    void Draw(engine::App& app, glm::ivec2 viewportPixels, const engine::Camera* camera = nullptr,
+              const UiPictures* pictures = nullptr);
 
     SceneLighting lighting;
     RenderQuality quality;
@@ -38,7 +42,7 @@ public:
 private:
     struct Uniforms {
         int model, viewProjection, normalMatrix, color, toSun, sunColor, ambient, fogColor, fogDensity, eye, fogStart,
-            light, shadows, shadowMap;
+            light, shadows, shadowMap, pictured, picture;
     };
     std::unique_ptr<ShaderProgram> program_;
     Uniforms u_{};

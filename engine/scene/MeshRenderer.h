@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -23,6 +24,9 @@ public:
     bool isEffect = false;  // a decorative effect (flash, sparks, smoke): the lowest quality leaves it out
     bool shadowsOnly = false;     // casts its shadow but is not drawn itself
     bool rendererEnabled = true;  // hidden without disabling the component's callbacks
+    // A picture drawn across the mesh's front and back instead of the colour, unlit: a
+    // camera's picture on a screen. "" none; a picture not drawn yet shows the colour.
+    std::string picture;
 
     // Every renderer of an App that has come into being and not yet gone, in that order:
     // what the window draws, without walking the scene's other components.

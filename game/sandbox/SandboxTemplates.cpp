@@ -81,10 +81,10 @@ const std::map<std::string, Model>& Models() {
                        {S::Box, {0.7f, 1.2f, 0}, {0.2f, 2.4f, 0.3f}, {0.2f, 0.3f, 0.8f}},
                        {S::Box, {0, 2.3f, 0}, {1.6f, 0.2f, 0.3f}, {0.2f, 0.3f, 0.8f}},
                        {S::Box, {0, 1.1f, 0}, {1.2f, 2.0f, 0.05f}, {0.4f, 0.7f, 1.0f}}}}},
-        {"TrackingStation", {{1, 1.6f, 1}, {0, 0.8f, 0}, 40, false,
-                             {{S::Cylinder, {0, 0.05f, 0}, {0.7f, 0.1f, 0.7f}, kMetal},
-                              {S::Cylinder, {0, 0.6f, 0}, {0.15f, 1.2f, 0.15f}, kMetal},
-                              {S::Box, {0, 1.35f, 0}, {0.8f, 0.5f, 0.2f}, {0.15f, 0.15f, 0.17f}}}}},
+        {"TrackingStation", {{1.3f, 2, 1}, {0, 1, 0}, 40, false,
+                             {{S::Cylinder, {0, 0.05f, 0}, {0.8f, 0.1f, 0.8f}, kMetal},
+                              {S::Cylinder, {0, 0.62f, 0}, {0.15f, 1.24f, 0.15f}, kMetal},
+                              {S::Box, {0, 1.6f, 0}, {1.3f, 0.8f, 0.2f}, {0.15f, 0.15f, 0.17f}}}}},
         {"JumpingPlatform", {{2, 0.3f, 2}, {0, 0.15f, 0}, 60, false,
                              {{S::Cylinder, {0, 0.1f, 0}, {2, 0.2f, 2}, kMetal},
                               {S::Cylinder, {0, 0.22f, 0}, {1.6f, 0.05f, 1.6f}, {0.2f, 0.85f, 0.3f}},
@@ -234,8 +234,8 @@ InventoryObject* AddSpecialParts(engine::GameObject& root, const InvItemPrefabDa
     }
     if (name == "TrackingStation") {
         // The screen faces whoever placed the station: its visible side is the back one.
-        engine::GameObject* screen = Child(root, "Screen", {0, 1.37f, -0.11f});
-        screen->transform().SetLocalScale({0.68f, 0.38f, 0.02f});
+        engine::GameObject* screen = Child(root, "Screen", {0, 1.62f, -0.11f});
+        screen->transform().SetLocalScale({1.16f, 0.66f, 0.02f});
         auto* r = screen->AddComponent<engine::MeshRenderer>();
         r->color = {0.35f, 0.4f, 0.45f, 1};
         engine::GameObject* camera = Child(root, "TrackingCamera", {2, 0, 1});

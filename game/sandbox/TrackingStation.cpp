@@ -12,7 +12,8 @@ namespace game {
 namespace {
 
 constexpr const char* kScreen = "Screen";
-// The screen's greybox look: lit blue while the picture is live, dark when nothing is drawn.
+// The screen's look: the camera's picture (lit blue until it is drawn) while it is live,
+// dark when nothing is drawn.
 constexpr glm::vec4 kLive{0.25f, 0.75f, 1.0f, 1}, kDark{0.18f, 0.18f, 0.2f, 1};
 
 }  // namespace
@@ -58,7 +59,10 @@ void TrackingStation::SetAsNotSupported(const std::string& picture) { Show(pictu
 
 void TrackingStation::Show(const std::string& picture) {
     shownPicture = picture;
-    if (engine::MeshRenderer* r = renderer.get()) r->color = live() ? kLive : kDark;
+    if (engine::MeshRenderer* r = renderer.get()) {
+        r->color = live() ? kLive : kDark;
+        r->picture = live() ? currentRenderTexture : "";  // the camera's picture on the screen
+    }
 }
 
 // ---- its camera -------------------------------------------------------------------------------

@@ -33,10 +33,12 @@ void InventoryInputController::Awake() {
     rotationPanel->onPress += [this] { RotationAreaDown(); };
     rotationPanel->onRelease += [this] { RotationAreaUp(); };
 
-    // A row across the top of the screen, clear of the aim and of the touch buttons.
+    // A row under the match clock, between the inventory button and the minimap: clear of the
+    // gun picker above, the aim and the touch buttons.
     auto button = [this](const char* id, const char* key, float slot) {
         auto* b = panel_->Add<engine::Button>(id, LocalizationManager::Text(key));
-        b->layout = engine::UILayout::At({0.5f, 0}, {slot * 158, 24}, {150, 56});
+        b->layout = engine::UILayout::At({0.5f, 0}, {-50 + slot * 118, 150}, {112, 48});
+        b->label().fontSize = 22;
         return b;
     };
     selectItemBtn = button("select_item", "pick_up", -2);

@@ -11,11 +11,13 @@
 #include "engine/scene/MeshRenderer.h"
 #include "engine/util/ContentPath.h"
 #include "game/match/MapLayout.h"
+#include "render/CameraTextures.h"
 #include "render/DesktopFrontend.h"
 #include "render/MapPictures.h"
 #include "render/Picture.h"
 #include "render/RenderQuality.h"
 #include "render/Screenshot.h"
+#include "render/UiPictures.h"
 
 using namespace engine;
 using namespace game;
@@ -169,6 +171,49 @@ TEST_F(WindowTest, DrawDistanceAndEffectsFollowTheLevel) {
     EXPECT_EQ(frontend.renderer().lastDrawCount(), 1u) << "the far box and the effect are left out";
     Shot(RenderQuality::ForLevel(1, false, false));
     EXPECT_EQ(frontend.renderer().lastDrawCount(), 3u);
+}
+
+TEST_F(WindowTest, AScreenShowsItsCamerasPictureTheRightWayRoundFromTheFront) {
+    // A camera far off looks at a wall: red at the top on its left, yellow below, blue on its right.
+    GameObject* lens = app->world().Create("lens");
+    lens->transform().SetPosition({100, 0, 0});
+    auto* lensCam = lens->AddComponent<Camera>();
+    lensCam->targetTexture = "station_test";
+    lensCam->targetSize = {128, 128};
+    Mesh(MeshShape::Box, {97, 2.5f, 5}, {6, 5, 0.5f}, {1, 0, 0, 1});
+    Mesh(MeshShape::Box, {97, -2.5f, 5}, {6, 5, 0.5f}, {1, 1, 0, 1});
+    Mesh(MeshShape::Box, {103, 0, 5}, {6, 10, 0.5f}, {0, 0, 1, 1});
+    // Our eye looks at the front of a screen that shows that picture, and at a second one
+    // whose picture was never drawn: that one keeps its colour.
+    GameObject* eye = app->world().Create("eye");
+    auto* eyeCam = eye->AddComponent<Camera>();
+    Mesh(MeshShape::Box, {0, 0, 3}, {2.4f, 1.6f, 0.05f}, {0.2f, 0.9f, 0.2f, 1})->GetComponent<MeshRenderer>()->picture =
+        "station_test";
+    Mesh(MeshShape::Box, {0, -1.5f, 3}, {1, 0.6f, 0.05f}, {0.2f, 0.9f, 0.2f, 1})->GetComponent<MeshRenderer>()->picture =
+        "station_never";
+
+    render::CameraTextures textures;
+    render::UiPictures pictures;
+    frontend.renderer().quality = RenderQuality::ForLevel(1, true, true);
+    ASSERT_EQ(textures.Draw(*app, frontend.renderer(), pictures), 1);
+    frontend.renderer().Draw(*app, frontend.screenPixels(), eyeCam, &pictures);
+    const glm::ivec2 size = frontend.screenPixels();
+    const render::Screenshot shot = render::Screenshot::Capture(size);
+    const glm::ivec3 topLeft(shot.PixelAt(size.x / 2 - size.x / 12, size.y / 2 - size.y / 10));
+    const glm::ivec3 bottomLeft(shot.PixelAt(size.x / 2 - size.x / 12, size.y / 2 + size.y / 10));
+    const glm::ivec3 right(shot.PixelAt(size.x / 2 + size.x / 12, size.y / 2));
+    EXPECT_GT(topLeft.r, topLeft.g + 80) << "red at the top on the left";
+    EXPECT_GT(bottomLeft.g, bottomLeft.b + 80) << "yellow under it";
+    EXPECT_GT(bottomLeft.r, bottomLeft.b + 80);
+    EXPECT_GT(right.b, right.r + 80) << "blue on the right";
+    int undrawn = 0;
+    for (int y = 0; y < size.y; ++y) {
+        const glm::ivec3 p(shot.PixelAt(size.x / 2, y));
+        undrawn += p.g > p.r + 80 && p.g > p.b + 80;
+    }
+    EXPECT_GT(undrawn, 5) << "a picture not drawn yet leaves the screen its colour";
+    textures.Release();
+    pictures.Release();
 }
 
 }  // namespace
