@@ -1,5 +1,8 @@
 // The shop and the free coins through their screens, as a player taps them.
+#include <functional>
+
 #include "engine/core/App.h"
+#include "engine/core/GameObject.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Panel.h"
@@ -114,6 +117,40 @@ TEST_F(ShopTest, ApplyChoosesTheGunOfTheNextSpawnAndOnlyForBoughtGuns) {
     h.Step();
     EXPECT_EQ(Read<std::string>(i, [&] { return Shop(i).playerShopPreview()->SelectedGunId(); }), "Pistol")
         << "leaving the shop puts the applied gun back";
+}
+
+// The gun on show is held in the menu character's right hand (it follows the guard pose),
+// in place of the figure's stand-in gun; choosing another swaps it, one gun at a time.
+TEST_F(ShopTest, TheGunOnShowIsInTheRightHand) {
+    const int i = OpenShopWith(0);
+    auto check = [&](const char* gunId) {
+        h.As(i, [&] {
+            PlayerShopPreview* preview = Shop(i).playerShopPreview();
+            ASSERT_NE(preview, nullptr);
+            engine::GameObject* gun = preview->gun();
+            ASSERT_NE(gun, nullptr);
+            EXPECT_EQ(gun->name(), std::string("Gun_") + gunId);
+            const engine::Transform* hand = nullptr;
+            for (const engine::Transform* t = gun->transform().parent(); t; t = t->parent())
+                if (t->gameObject().name() == "HandR") hand = t;
+            ASSERT_NE(hand, nullptr) << "the gun hangs off the hand";
+            EXPECT_LT(glm::length(gun->transform().position() - hand->position()), 0.8f);
+            int guns = 0, standInsShown = 0;
+            std::function<void(const engine::Transform&)> walk = [&](const engine::Transform& t) {
+                const engine::GameObject& o = t.gameObject();
+                guns += o.name().rfind("Gun_", 0) == 0 && !o.isDestroyed();
+                standInsShown += o.name() == "HeldGunPlaceholder" && o.activeSelf();
+                for (const engine::Transform* child : t.children()) walk(*child);
+            };
+            walk(preview->transform());
+            EXPECT_EQ(guns, 1);
+            EXPECT_EQ(standInsShown, 0);
+        });
+    };
+    check("Pistol");
+    ASSERT_TRUE(Tap(i, "shop_item_SMG"));
+    h.Step();
+    check("SMG");
 }
 
 TEST_F(ShopTest, TheGunPanelShowsTheGunInHandAgainstTheBestOnSale) {
