@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Camera.h"
 #include "game/character/BodyPartDmgReceiver.h"
+#include "game/character/BoneAdjusters.h"
 #include "game/character/CharacterLayers.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
@@ -36,6 +37,7 @@ void FPSCamera::OnEnable() {
 
 void FPSCamera::OnDisable() {
     EnterSniperMode(false);
+    if (CharacterMotor* self = OurCharacter()) self->yAng = 0;  // the others see us stand straight again
     if (auto* lens = GetComponent<engine::Camera>()) lens->cullingMask = savedCulling_;
     if (GameController* gc = GameController::instance.get(); gc && gc->cameraMode == CameraMode::FPS)
         gc->cameraMode = CameraMode::TPS;
@@ -68,12 +70,35 @@ void FPSCamera::LateUpdate() {
     const float pitch = std::clamp(moveOffset.y, -70.0f, 60.0f);
     if (self->IsAlive()) {
         self->transform().SetEulerAngles({0, yaw, 0});
-        self->yAng = pitch;
+        self->yAng = -pitch;  // the spine's bend: positive bends forward, to look down
+        BendOurSpine(*self);
     }
-    const glm::vec3 eye = self->transform().position() + glm::vec3(0, kEyeHeight, 0) + self->transform().forward() * 0.12f;
-    transform().SetPosition(eye);
-    transform().SetEulerAngles({-pitch, yaw, 0});
+    // On the seat of the gun in hand, whose frame pitches with the look about the spine, as
+    // the upper body holding the gun does. The camera takes the seat's pose each frame rather
+    // than hanging under our character, which may go while the camera stays.
+    PlayerWeaponManager* weapons = self->GetComponent<PlayerWeaponManager>();
+    engine::GameObject* seat = weapons ? weapons->FPSCameraPosition() : nullptr;
+    if (seat && weapons->fpsPivotsContainer) {
+        weapons->fpsPivotsContainer->transform().SetLocalEulerAngles({-pitch, 0, 0});
+        transform().SetPositionAndRotation(seat->transform().position(), seat->transform().rotation());
+    } else {
+        transform().SetPosition(self->transform().TransformPoint(PlayerWeaponManager::kEyes));
+        transform().SetEulerAngles({-pitch, yaw, 0});
+    }
     Aim(dt);
+}
+
+// Our own body's spine has no bender of its own (copies bend by the stream): while we look
+// through the eyes, the arms and the gun bend with the look so they stay in view.
+void FPSCamera::BendOurSpine(CharacterMotor& self) {
+    if (!spine_ || spine_->GetComponentInParent<CharacterMotor>() != &self)
+        spine_ = engine::Ref<SpineRotation>(self.gameObject().GetComponentInChildren<SpineRotation>(true));
+    SpineRotation* spine = spine_.get();
+    if (!spine || spine->isActiveAndEnabled()) return;
+    engine::Transform& t = spine->transform();
+    const engine::Transform* parent = t.parent();
+    const glm::vec3 axis = glm::normalize(parent ? parent->TransformDirection(spine->axis) : spine->axis);
+    t.SetRotation(glm::angleAxis(glm::radians(self.yAng), axis) * t.rotation());
 }
 
 void FPSCamera::Aim(float dt) {

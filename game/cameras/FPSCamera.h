@@ -2,9 +2,13 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/OneOfAKind.h"
+#include "engine/core/Ref.h"
 #include "game/cameras/BaseCamera.h"
 
 namespace game {
+
+class CharacterMotor;
+class SpineRotation;
 
 // Auto-shoot on an aim ray: once the ray has rested on an enemy's body for the gun's delay,
 // our character starts shooting; when it leaves the enemy, the character stops. Both
@@ -28,7 +32,6 @@ public:
     static inline engine::OneOfAKind<FPSCamera> instance;
     static constexpr float kAimDistance = 300;  // m the aim ray reaches
     static constexpr float kMissDistance = 60;  // m: the target point of a ray into the sky
-    static constexpr float kEyeHeight = 1.62f;  // m above the feet
 
     bool isInSniperMode = false;
     float normalFieldOfView = 65, sniperFieldOfView = 18;
@@ -54,6 +57,8 @@ public:
 
 private:
     void Aim(float dt);
+    void BendOurSpine(CharacterMotor& self);
+    engine::Ref<SpineRotation> spine_;
     uint32_t savedCulling_ = 0xFFFFFFFFu;
 };
 

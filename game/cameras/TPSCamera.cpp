@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Camera.h"
 #include "game/character/CharacterMotor.h"
+#include "game/input/GameInputController.h"
 #include "game/match/GameController.h"
 #include "game/util/SmoothDamp.h"
 #include "game/character/Characters.h"
@@ -91,11 +92,13 @@ void TPSCamera::ToggleSniperMode() {
 void TPSCamera::EnterSniperMode() {
     isInSniperMode = true;
     if (engine::Camera* c = GetComponent<engine::Camera>()) c->fieldOfView = 18;
+    if (GameInputController* input = GameInputController::instance.get()) input->EnterSniperMode(true);  // finer look
 }
 
 void TPSCamera::ExitSniperMode() {
     isInSniperMode = false;
     if (engine::Camera* c = GetComponent<engine::Camera>()) c->fieldOfView = 60;
+    if (GameInputController* input = GameInputController::instance.get()) input->EnterSniperMode(false);
 }
 
 void TPSCamera::LateUpdate() {

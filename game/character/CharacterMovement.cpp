@@ -92,7 +92,8 @@ void CharacterMotor::SetTargetAndLookPoint(glm::vec3 point, int camMode) {
     TargetAndLookPoint = point;
     hasAimPoint_ = true;
     const bool moving = characterController && glm::length(characterController->velocity()) > 0;
-    if (moving || camMode == kTPSnear || isNowShooting)
+    // A turn under way (before a shot or a throw) keeps its pace: the body does not snap.
+    if (!isInRotatingState && (moving || camMode == kTPSnear || isNowShooting))
         transform().SetEulerAngles({0, YawTowards(transform().position(), point), 0});
 }
 

@@ -20,6 +20,7 @@
 #include "game/client/GameClient.h"
 #include "game/combat/BaseWeaponScript.h"
 #include "game/combat/CombatEvents.h"
+#include "game/hud/GameWindow.h"
 #include "game/hud/HUDManager.h"
 #include "game/combat/PlayerWeaponManager.h"
 #include "game/combat/WeaponsSetup.h"
@@ -99,6 +100,44 @@ void AddAimHook(GameClient& client, std::shared_ptr<ScriptAim> aim) {
     });
 }
 
+// Each frame: the in-game window's auto-shoot delay sprite, filled by how long the active
+// camera's aim has rested on an enemy against the gun's delay; shown while auto-shoot is
+// on and the gun in hand wants it.
+void AddAutoShootDelayHook(GameClient& client, std::shared_ptr<ScriptAim> aim) {
+    client.AddFrameHook([aim] {
+        GameWindow* window = GameWindow::instance.get();
+        if (!window) return;
+        CharacterMotor* self = OurCharacter();
+        PlayerWeaponManager* w = WeaponsOf(self);
+        BaseWeaponScript* gun = w ? w->currentWeapon() : nullptr;
+        const bool show = gun && w->autoShoot && gun->gunInfo.showAutoShootDelaySprite && self->IsAlive() && !self->isInCar();
+        window->ShowAutoShootDelaySprite(show);
+        if (!show) return;
+        FPSCamera* fps = FPSCamera::instance.get();
+        const AutoShootAim& active = fps && fps->isActiveAndEnabled() ? fps->autoShoot : aim->autoShoot;
+        window->SetAutoShootDelaySpriteK(active.Fill(gun->gunInfo.current().autoShootAimDelay));
+    });
+}
+
+// Each frame: the window's scope panel while the camera in use looks through a scope; a gun
+// without a scope in hand (after a switch), a seat or a death takes the scope down.
+void AddScopeHook(GameClient& client) {
+    engine::App* app = &client.app();
+    client.AddFrameHook([app] {
+        FPSCamera* fps = FPSCamera::instance.get();
+        TPSCamera* tps = app->world().FindObjectOfType<TPSCamera>();
+        CharacterMotor* self = OurCharacter();
+        PlayerWeaponManager* w = WeaponsOf(self);
+        BaseWeaponScript* gun = w ? w->currentWeapon() : nullptr;
+        const bool allowed = gun && gun->def && gun->def->hasSniperMode && self->IsAlive() && !self->isInCar();
+        const bool fpsScoped = fps && fps->isActiveAndEnabled() && fps->isInSniperMode;
+        const bool tpsScoped = tps && tps->isActiveAndEnabled() && tps->isInSniperMode;
+        if (!allowed && fpsScoped) fps->EnterSniperMode(false);
+        if (!allowed && tpsScoped) tps->ExitSniperMode();
+        if (GameWindow* window = GameWindow::instance.get()) window->OnEnterSniperMode(allowed && (fpsScoped || tpsScoped));
+    });
+}
+
 void ToggleCameras(engine::App& app) {
     TPSCamera* tps = app.world().FindObjectOfType<TPSCamera>();
     FPSCamera* fps = FPSCamera::instance.get();
@@ -133,7 +172,7 @@ void RegisterWeapon(GameClient& client) {
             return true;
         }
         PlayerWeaponManager* w = WeaponsOf(OurCharacter());
-        if (!w) return false;
+        if (!w || !w->currentWeapon()) return false;  // until the first gun is in hand
         if (c.args[0] == "next" || c.args[0] == "prev") {
             w->SelectNextWeapon(c.args[0] == "next" ? 1 : -1);
         } else if (w->IndexOf(c.args[0]) < 0) {
@@ -228,6 +267,8 @@ void InstallWeaponsPart(GameClient& client) {
     });
     auto aim = std::make_shared<ScriptAim>();
     AddAimHook(client, aim);
+    AddAutoShootDelayHook(client, aim);
+    AddScopeHook(client);
     // While the script aims, the camera's look point is the aim point too, so the body turns
     // to it (and the third-person turn before a shot measures against it).
     auto cameraSink = *TPSCamera::lookPointSink;

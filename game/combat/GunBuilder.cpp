@@ -61,7 +61,10 @@ BaseWeaponScript* BuildGun(engine::GameObject& parent, const WeaponDef& def) {
     w->Setup(def);
     for (size_t i = 0; i < def.muzzles.size(); ++i)
         w->bulletPivots.push_back(engine::Ref<engine::GameObject>(Child(*gun, "Muzzle" + std::to_string(i), def.muzzles[i])));
-    w->fpsCameraPivot = engine::Ref<engine::GameObject>(Child(*gun, "FpsPivot", def.fpsCameraPivot));
+    // A mounted gun's gunner looks from its own frame; a hand-held gun's seat is the
+    // carrier's (the weapon manager's seats, which move with the look, not the hand).
+    if (IsMounted(def.script))
+        w->fpsCameraPivot = engine::Ref<engine::GameObject>(Child(*gun, "FpsPivot", def.fpsCameraPivot));
     const glm::vec3 tip = def.muzzles.empty() ? glm::vec3(0, 0, 0.5f) : def.muzzles.front();
 
     if (auto* flame = dynamic_cast<FlameThrowerGun*>(w)) {

@@ -157,6 +157,9 @@ void PlayerWeaponManager::Awake() {
 
     engine::GameObject* guns = engine::GameObject::Create("Guns", &gameObject());
     gunsContainer = engine::Ref<engine::GameObject>(guns);
+    engine::GameObject* seats = engine::GameObject::Create("FpsPivots", &gameObject());
+    seats->transform().SetLocalPosition(kEyes);  // until Start finds the spine
+    fpsPivotsContainer = engine::Ref<engine::GameObject>(seats);
     engine::GameObject* pivot = engine::GameObject::Create("GrenadePivot", &gameObject());
     pivot->transform().SetLocalPosition({0.3f, 1.55f, 0.35f});
     grenadePivot_ = engine::Ref<engine::GameObject>(pivot);
@@ -232,6 +235,12 @@ void PlayerWeaponManager::Start() {
         if (engine::Transform* standIn = FindDeep(*slot, "HeldGunPlaceholder")) standIn->gameObject().SetActive(false);
         for (auto& g : createdGuns)
             if (g) g->transform().SetLocalPosition({0, 0, 0});
+    }
+    // The seats pitch about the spine, as the upper body bends with the look.
+    if (engine::Transform* spine = FindDeep(transform(), "Spine"); spine && fpsPivotsContainer) {
+        fpsPivotsContainer->transform().SetLocalPosition(transform().InverseTransformPoint(spine->position()));
+        for (auto& g : createdGuns)
+            if (g && g->fpsCameraPivot) PlaceSeat(*g->fpsCameraPivot, *g->def);
     }
     if (!isMine()) {
         // A copy shows a gun at once; the owner's call or state message replaces it.
@@ -345,6 +354,11 @@ BaseWeaponScript* PlayerWeaponManager::CreateGun(int index) {
     BaseWeaponScript* gun = BuildGun(*parent, *entry.def);
     if (!gun) return nullptr;
     if (inHand_) gun->transform().SetLocalPosition({0, 0, 0});
+    if (fpsPivotsContainer) {
+        engine::GameObject* seat = engine::GameObject::Create(entry.def->id, fpsPivotsContainer.get());
+        PlaceSeat(*seat, *entry.def);
+        gun->fpsCameraPivot = engine::Ref<engine::GameObject>(seat);
+    }
     gun->parentNetworkView = engine::Ref<net::NetworkView>(view_);
     gun->shootRPCDelegate = this;
     gun->throwRPCDelegate = this;
@@ -353,6 +367,19 @@ BaseWeaponScript* PlayerWeaponManager::CreateGun(int index) {
     };
     createdGuns.push_back(engine::Ref<BaseWeaponScript>(gun));
     return gun;
+}
+
+// A gun's seat: the eyes moved by the gun's own offset (a scope's line, a shoulder weapon),
+// level with the container.
+void PlayerWeaponManager::PlaceSeat(engine::GameObject& seat, const WeaponDef& def) const {
+    const glm::vec3 origin = fpsPivotsContainer ? fpsPivotsContainer->transform().localPosition() : glm::vec3(0);
+    seat.transform().SetLocalPosition(kEyes + def.fpsCameraPivot - origin);
+    seat.transform().SetLocalRotation({1, 0, 0, 0});
+}
+
+engine::GameObject* PlayerWeaponManager::FPSCameraPosition() const {
+    BaseWeaponScript* w = currentWeapon();
+    return w ? w->fpsCameraPivot.get() : nullptr;
 }
 
 std::vector<int> PlayerWeaponManager::UsableGuns() const {

@@ -58,6 +58,11 @@ public:
     bool hasBulletTargetPoint = false;
     bool aimOverride = false;  // the target point is set from outside (the script's aim)
     engine::Ref<engine::GameObject> gunsContainer;
+    // The first-person camera's seats, one per gun, each named after the gun's id, on a frame
+    // that turns with the character and pitches with the look about the spine (so the seat
+    // moves with the upper body that holds the gun). The camera sits on the seat of the gun in hand.
+    engine::Ref<engine::GameObject> fpsPivotsContainer;
+    static inline const glm::vec3 kEyes{0, 1.62f, 0.12f};  // the eyes, in the character's frame
     int grenadesCount = 0, smokeGrenadesCount = 0, molotovGrenadesCount = 0;
     int MAX_GRENADES = 3, MAX_SMOKE_GRENADES = 1, MAX_MOLOTOV_GRENADES = 1;
     int medsCount = 0;
@@ -86,6 +91,8 @@ public:
     std::string SelectedGunId() const;
     void OnFindedGun(const std::string& id);
     BaseWeaponScript* CreateGun(int index);
+    // The seat of the gun in hand (its `fpsCameraPivot`), or nullptr.
+    engine::GameObject* FPSCameraPosition() const;
     void HideCurrentGun(bool hide);
 
     // ---- firing (IShootable) ----
@@ -130,6 +137,7 @@ public:
 
 private:
     void RegisterCalls();
+    void PlaceSeat(engine::GameObject& seat, const WeaponDef& def) const;
     void BeginShooting(float holdStrength);  // facing the aim: the owner starts and tells the others
     void StartShootLocal(float strength);
     void StopShootingLocal();

@@ -73,7 +73,9 @@ struct WeaponDef {
 
     std::vector<glm::vec3> muzzles;  // bullet pivots in the gun's frame, each looking along +z
     glm::vec3 holdOffset{0.25f, 1.25f, 0.35f};    // the gun in the character's frame
-    glm::vec3 fpsCameraPivot{0.0f, 0.12f, -0.3f};  // first-person camera seat in the gun's frame
+    // The first-person camera seat: for a hand-held gun, its offset from the character's
+    // eyes (a scope's line, a shoulder weapon); for a mounted gun, the gunner's seat in the gun's frame.
+    glm::vec3 fpsCameraPivot{0.0f, 0.0f, 0.0f};
     std::vector<ModelPart> model;
 
     WeaponClip attack;

@@ -122,6 +122,17 @@ void GameWindow::Awake() {
     planePanel_ = VehiclePanel(main, "plane_controls");
     horsePanel_ = VehiclePanel(main, "horse_controls");
     sniperAim_ = VehiclePanel(main, "sniper_aim");
+    // Through the scope: the round of the lens between two dark sides, and its cross hairs.
+    const glm::vec4 dark{0.02f, 0.02f, 0.03f, 0.6f}, hair{0.05f, 0.05f, 0.05f, 0.9f};
+    auto band = [&](const char* id, UILayout layout, glm::vec4 color) {
+        auto* p = sniperAim_->Add<engine::Panel>(id);
+        p->layout = layout;
+        p->color = color;
+    };
+    band("sniper_aim_left", {{0, 0}, {0.5f, 1}, {0, 0}, {0, 0}, {-330, 0}}, dark);
+    band("sniper_aim_right", {{0.5f, 0}, {1, 1}, {0, 0}, {330, 0}, {-330, 0}}, dark);
+    band("sniper_aim_across", {{0, 0.5f}, {1, 0.5f}, {0, 0}, {0, -1}, {0, 2}}, hair);
+    band("sniper_aim_down", {{0.5f, 0}, {0.5f, 1}, {0, 0}, {-1, 0}, {2, 0}}, hair);
 
     engine::UIView* v = nullptr;
     killer_ = Part<MyKillerWindow>(gameObject(), "MyKillerWindow", v);

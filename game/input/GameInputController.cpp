@@ -13,10 +13,12 @@
 #include "engine/ui/UIRoot.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
+#include "game/combat/BaseWeaponScript.h"
 #include "game/input/CarInputController.h"
 #include "game/input/JoystickController.h"
 #include "game/match/GameController.h"
 #include "game/input/KeyBindings.h"
+#include "game/input/WeaponHudPanel.h"
 #include "game/util/PlayerOptions.h"
 #include "game/match/MatchContext.h"
 
@@ -242,7 +244,8 @@ void GameInputController::ShowSniperModeBtn(bool show) {
 // weapons, E interacts, Esc pauses. The mouse: with the pointer locked (a match in the
 // window) it always looks and the left button fires; with a free pointer it looks while a
 // button is held (left fires, right only looks) and a click on a HUD control is that
-// control's, not a shot.
+// control's, not a shot. The right button also puts the scope up or down on a gun that has
+// one, as the HUD's scope button does.
 void GameInputController::DesktopKeys() {
     engine::Input& input = engine::Input::Of(app());
     if (pointerWasLocked_ && !input.pointerLocked()) {
@@ -264,6 +267,7 @@ void GameInputController::DesktopKeys() {
             GeneralListenerAreaTouchDown();  // firing ended, looking goes on
         }
         mouseLooking_ = false;
+        if (input.GetMouseButtonDown(1)) ScopeClick();
     } else {
         ClickToLook(input);
     }
@@ -281,13 +285,22 @@ void GameInputController::ClickToLook(engine::Input& input) {
         mouseFiring_ = false;
         ShootBtnUp();
     }
-    if (input.GetMouseButtonDown(1) && !overUi && !mouseFiring_) {
-        mouseLooking_ = true;
-        GeneralListenerAreaTouchDown();
+    if (input.GetMouseButtonDown(1) && !overUi) {
+        ScopeClick();
+        if (!mouseFiring_) {
+            mouseLooking_ = true;
+            GeneralListenerAreaTouchDown();
+        }
     } else if (input.GetMouseButtonUp(1) && mouseLooking_) {
         mouseLooking_ = false;
         GeneralListenerAreaTouchUp();
     }
+}
+
+void GameInputController::ScopeClick() {
+    PlayerWeaponManager* w = OurWeapons(OurPlayer());
+    BaseWeaponScript* gun = w ? w->currentWeapon() : nullptr;
+    if (gun && gun->def && gun->def->hasSniperMode) WeaponHudPanel::ScopePressed->Invoke();
 }
 
 void GameInputController::DesktopButtons(engine::Input& input) {

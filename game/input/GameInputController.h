@@ -99,6 +99,7 @@ private:
     void UpdateMouseDeltaMove();
     void DesktopKeys();
     void ClickToLook(engine::Input& input);   // a free pointer: look while a button is held
+    void ScopeClick();                        // the right button: the scope of a gun that has one
     void DesktopButtons(engine::Input& input);  // keys, wheel
     bool pointerWasLocked_ = false;
     bool PointerPosition(int finger, glm::vec3& out) const;

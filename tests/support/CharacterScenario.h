@@ -1,5 +1,7 @@
 #pragma once
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/support/MatchHarness.h"
 #include "game/character/CharacterMotor.h"
@@ -42,6 +44,16 @@ inline bool Gather(MatchHarness& h, int clients, GameMode mode) {
                 if (!SeenBy(h, i, j)) return false;
         return true;
     });
+}
+
+// A room of `clients` in team fight whose client 0 then plays `script` for `seconds`
+// (each line `<seconds> <command>`); false when either fails.
+inline bool GatherAndPlay(MatchHarness& h, int clients, const std::string& script, double seconds) {
+    if (!Gather(h, clients, GameMode::TeamFight)) return false;
+    std::vector<std::string> errors;
+    if (!h.client(0).script().Load(script, errors)) return false;
+    h.Run(seconds);
+    return true;
 }
 
 // Every client's view of `owner`'s character passes the check.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/ui/UIRoot.h"
 #include "game/combat/BaseWeaponScript.h"
 #include "game/combat/CombatEvents.h"
+#include "game/combat/FiringRules.h"
 #include "game/combat/PlayerWeaponManager.h"
 #include "game/character/CharacterHealth.h"
 #include "game/character/CharacterScoring.h"
@@ -165,6 +167,80 @@ TEST_F(Firefight, ALateJoinerSeesEveryonesCurrentGun) {
     Script(h, 0, "0 weapon Pistol\n0.5 weapon RPG\n");
     h.Run(1.5);
     EXPECT_EQ(Weapons(h, 1, 0)->currentWeapon(), rpg);
+}
+
+// Third person: a shot at someone off to the side first turns the shooter toward them at
+// 600 degrees a second, the short way round, and the shot leaves when the turn is done; a
+// trigger let go during the turn fires nothing.
+class TurnThenFire : public Firefight {
+protected:
+    // A faces `yaw`, B stands 6 m away in the direction `towards`, A aims at B with the AK.
+    void Face(float yaw, float towards) {
+        Start(2);
+        h.As(0, [&] { ASSERT_EQ(GameController::instance.get()->cameraMode, CameraMode::TPS); });
+        const float r = glm::radians(towards);
+        PlaceNear(h, 1, 0, glm::vec3(std::sin(r), 0, std::cos(r)) * 6.0f);
+        h.Run(1.0);  // the copies catch up
+        Script(h, 0, "0 weapon AK\n0 aim " + NameOf(h, 0, 1) + " body\n");
+        h.Run(0.6);  // past the draw
+        h.As(0, [&] { Own(h, 0)->transform().SetEulerAngles({0, yaw, 0}); });
+    }
+    float Yaw() { return FiringRules::WrapDegrees(Own(h, 0)->transform().eulerAngles().y); }
+    float Dt() { return Read(h, 0, [&] { return float(h.client(0).app().time().deltaTime); }); }
+    bool CopySeesShooting() { return Weapons(h, 1, 0)->isNowShooting(); }
+    void Press() { h.As(0, [&] { Own(h, 0)->StartShoot(0); }); }
+    void Release() { h.As(0, [&] { Own(h, 0)->StopShooting(); }); }
+};
+
+TEST_F(TurnThenFire, BehindTheShooterTheTurnTakesHalfASecondsWorthAndEndsInTheShot) {
+    Face(0, 180);
+    Press();
+    int frames = 0;
+    float previous = Yaw();
+    while (Weapons(h, 0, 0)->isTurningToShoot() && frames < 60) {
+        EXPECT_EQ(Weapons(h, 0, 0)->shotsSinceSpawn, 0) << "no shot before the turn ends";
+        EXPECT_FALSE(CopySeesShooting()) << "the others hear of the shot only when it starts";
+        h.Step();
+        ++frames;
+        const float now = Yaw();
+        EXPECT_LE(std::abs(FiringRules::WrapDegrees(now - previous)), 600 * Dt() + 0.01f) << "frame " << frames;
+        previous = now;
+    }
+    // 180 degrees at 600 a second: 0.3 s.
+    EXPECT_NEAR(frames * Dt(), 0.3, 2 * Dt());
+    EXPECT_LE(std::abs(FiringRules::WrapDegrees(Yaw() - 180)), 1.0f + 1e-3f);
+    ASSERT_TRUE(h.StepUntil([&] { return Weapons(h, 0, 0)->shotsSinceSpawn > 0 && CopySeesShooting(); }, 30));
+    Release();
+    ASSERT_TRUE(h.StepUntil([&] { return !CopySeesShooting(); }, 30));
+}
+
+TEST_F(TurnThenFire, ATurnAcrossTheBackOfTheCircleGoesTheShortWay) {
+    Face(170, -170);  // 20 degrees apart across ±180, not 340
+    Press();
+    int frames = 0;
+    while (Weapons(h, 0, 0)->isTurningToShoot() && frames < 60) {
+        h.Step();
+        ++frames;
+        EXPECT_GT(std::abs(Yaw()), 165.0f) << "turned the long way, through " << Yaw();
+    }
+    EXPECT_LE(frames * Dt(), 20.0f / 600 + 2 * Dt());
+    ASSERT_TRUE(h.StepUntil([&] { return Weapons(h, 0, 0)->shotsSinceSpawn > 0; }, 30));
+    Release();
+}
+
+TEST_F(TurnThenFire, ATriggerLetGoDuringTheTurnFiresNothing) {
+    Face(0, 120);
+    Press();
+    h.Step(3);
+    ASSERT_TRUE(Weapons(h, 0, 0)->isTurningToShoot());
+    Release();
+    for (int i = 0; i < 60; ++i) {
+        h.Step();
+        ASSERT_FALSE(CopySeesShooting()) << "frame " << i;
+    }
+    EXPECT_EQ(Weapons(h, 0, 0)->shotsSinceSpawn, 0);
+    EXPECT_FALSE(Weapons(h, 0, 0)->isNowShooting());
+    EXPECT_EQ(Own(h, 1)->health().playerInfo.hp, 100);
 }
 
 }  // namespace
