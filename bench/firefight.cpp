@@ -1,6 +1,6 @@
 // One client's frame in a 20-player firefight: 20 players in a solo battle royale room over
 // the loopback network, each walking a circle and holding the trigger of an automatic gun
-// (the minigun, 20 shots a second) at the ground a few metres ahead, so every shot strikes
+// (the minigun, 20 shots a second) at the ground a metre ahead, so every shot strikes
 // and nobody dies. Times client 0's whole frame (network pump, physics, 20 characters'
 // weapon animators, every client's shots as this client draws them: hit tests, tracers,
 // impact effects and bullet holes from the pools, the timed recycling) on one core, and
@@ -51,24 +51,20 @@ void Walk(GameClient& c, int index, double t) {
     input->myJoystick->scriptAxes = {float(std::sin(a)), float(std::cos(a))};
 }
 
-// Aims our gun at the ground a few metres ahead, past the next player round the circle:
-// every shot strikes something (sparks, a bullet hole) and nobody dies, so the fire never stops.
+// Aims our gun at the ground a metre ahead of our own feet: every shot strikes something
+// (sparks, a bullet hole) and, closer than anyone can stand, nobody, so nobody dies and the
+// fire never stops.
 void Aim(GameClient& c) {
     engine::App::Scope scope(c.app());
     GameController* gc = GameController::instance.get();
     CharacterMotor* self = gc ? OurCharacter(gc) : nullptr;
     PlayerWeaponManager* w = WeaponsOf(self);
     if (!w) return;
-    const auto all = RoomCharacters(gc);
-    CharacterMotor* next = nullptr;
-    for (size_t k = 0; k < all.size(); ++k)
-        if (all[k] == self) next = all[(k + 1) % all.size()];
-    if (!next || next == self) return;
-    const glm::vec3 from = self->transform().position();
-    glm::vec3 toward = next->transform().position() - from;
-    toward.y = 0;
-    if (glm::length(toward) < 0.1f) toward = {0, 0, 1};
-    w->bulletTargetPoint = from + glm::normalize(toward) * 2.0f;
+    const engine::Transform& t = self->transform();
+    glm::vec3 ahead = t.forward();
+    ahead.y = 0;
+    if (glm::length(ahead) < 0.1f) ahead = {0, 0, 1};
+    w->bulletTargetPoint = t.position() + glm::normalize(ahead) * 1.0f;
     w->hasBulletTargetPoint = true;
     w->aimOverride = true;
 }
@@ -85,11 +81,13 @@ int main() {
     for (int i = 0; i < room.clientCount(); ++i) room.client(i).LoadScriptText("0 weapon Minigun\n0.5 press fire\n");
     for (int f = 0; f < 180; ++f) room.Step();  // streams flowing, everyone firing, pools grown
     for (int f = 0; f < 1200; ++f) room.Step(true);
-    int firing = 0, shots = 0, live = 0;
+    int firing = 0, shots = 0, live = 0, alive = 0;
     if (GameController* gc = Controller(room.client(0))) {
         engine::App::Scope scope(room.client(0).app());
-        for (CharacterMotor* c : RoomCharacters(gc))
+        for (CharacterMotor* c : RoomCharacters(gc)) {
             if (PlayerWeaponManager* w = WeaponsOf(c)) firing += w->isNowShooting();
+            alive += c->IsAlive();
+        }
         if (PlayerWeaponManager* own = WeaponsOf(OurCharacter(gc))) {
             shots = own->shotsSinceSpawn;
         }
@@ -101,9 +99,9 @@ int main() {
     if (GameController* gc = Controller(room.client(0)))
         for (CharacterMotor* c : RoomCharacters(gc)) interpolating += !c->isMine() && c->sync().BufferedPositions.size() >= 2;
 
-    std::printf("{\"characters\": %d, \"firing\": %d, \"own_shots\": %d, \"tracers_in_flight\": %d, "
+    std::printf("{\"characters\": %d, \"alive\": %d, \"firing\": %d, \"own_shots\": %d, \"tracers_in_flight\": %d, "
                 "\"copies_interpolating\": %d, \"frames\": %zu, \"median_us\": %.1f, \"p90_us\": %.1f}\n",
-                kPlayers, firing, shots, live, interpolating, room.frameUs.size(), room.Percentile(0.5),
+                kPlayers, alive, firing, shots, live, interpolating, room.frameUs.size(), room.Percentile(0.5),
                 room.Percentile(0.9));
     return 0;
 }

@@ -139,7 +139,7 @@ private:
     void OnMatchFinished();
     void MoveOwner(float dt);
     engine::Routine JumpRoutine();
-    engine::Routine TurnRoutine(std::function<void()> done);
+    engine::Routine TurnRoutine();
     void PickUp(engine::Collider& trigger);
     bool WantsPickup(const std::string& tag) const;
     void ApplyPickup(const std::string& tag);  // owner
@@ -155,6 +155,7 @@ private:
     engine::EventSubscriptions events_;
     bool registered_ = false;
     engine::RoutineId turnRoutine_ = 0;
+    std::function<void()> turnDone_;  // what the turn under way runs when it is done
     bool hasAimPoint_ = false;  // no camera has named a point yet: nothing to turn to
 };
 

@@ -1,6 +1,7 @@
 // Walking, gravity, jumping, turning, falling off the map, spawn-point moves and pickups.
 // Movement runs only on the owning client; copies move from the stream.
 #include <cmath>
+#include <utility>
 
 #include "engine/core/App.h"
 #include "engine/physics/CharacterController.h"
@@ -99,12 +100,21 @@ void CharacterMotor::SetTargetAndLookPoint(glm::vec3 point, int camMode) {
 
 void CharacterMotor::RotateToTargetPoint(std::function<void()> actionOnRotationComplete) {
     if (turnRoutine_ != 0) StopRoutine(turnRoutine_);
-    turnRoutine_ = StartRoutine(TurnRoutine(std::move(actionOnRotationComplete)));
+    // A new turn takes over the one under way, and with it the action that one waits to run
+    // (a shot waiting for its turn still fires when a step of the stick turns the body anew).
+    if (actionOnRotationComplete) turnDone_ = std::move(actionOnRotationComplete);
+    else if (turnRoutine_ == 0) turnDone_ = nullptr;
+    turnRoutine_ = 0;
+    turnRoutine_ = StartRoutine(TurnRoutine());
 }
 
-engine::Routine CharacterMotor::TurnRoutine(std::function<void()> done) {
+engine::Routine CharacterMotor::TurnRoutine() {
     GameController* gc = match_->controller();
-    if (gc && gc->cameraMode == CameraMode::FPS) co_return;  // the first-person camera turns the body
+    if (gc && gc->cameraMode == CameraMode::FPS) {  // the first-person camera turns the body
+        turnRoutine_ = 0;
+        turnDone_ = nullptr;
+        co_return;
+    }
     if (hasAimPoint_) {
         const float target = YawTowards(transform().position(), TargetAndLookPoint);
         float delta = DeltaAngle(Yaw(transform()), target);
@@ -119,7 +129,7 @@ engine::Routine CharacterMotor::TurnRoutine(std::function<void()> done) {
     }
     isInRotatingState = false;
     turnRoutine_ = 0;
-    if (done) done();
+    if (std::function<void()> done = std::exchange(turnDone_, nullptr)) done();
 }
 
 float CharacterMotor::HorizontalDeltaAngleToTarget() const {

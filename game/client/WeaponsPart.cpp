@@ -119,11 +119,17 @@ void AddAutoShootDelayHook(GameClient& client, std::shared_ptr<ScriptAim> aim) {
     });
 }
 
+void ToggleCameras(engine::App& app);
+
+struct ScopeState {
+    bool fromThirdPerson = false;  // the scope went up in third person: coming down goes back
+};
+
 // Each frame: the window's scope panel while the camera in use looks through a scope; a gun
 // without a scope in hand (after a switch), a seat or a death takes the scope down.
-void AddScopeHook(GameClient& client) {
+void AddScopeHook(GameClient& client, std::shared_ptr<ScopeState> scope) {
     engine::App* app = &client.app();
-    client.AddFrameHook([app] {
+    client.AddFrameHook([app, scope] {
         FPSCamera* fps = FPSCamera::instance.get();
         TPSCamera* tps = app->world().FindObjectOfType<TPSCamera>();
         CharacterMotor* self = OurCharacter();
@@ -132,7 +138,13 @@ void AddScopeHook(GameClient& client) {
         const bool allowed = gun && gun->def && gun->def->hasSniperMode && self->IsAlive() && !self->isInCar();
         const bool fpsScoped = fps && fps->isActiveAndEnabled() && fps->isInSniperMode;
         const bool tpsScoped = tps && tps->isActiveAndEnabled() && tps->isInSniperMode;
-        if (!allowed && fpsScoped) fps->EnterSniperMode(false);
+        if (!(fps && fps->isActiveAndEnabled())) scope->fromThirdPerson = false;  // V took it elsewhere
+        if (!allowed && fpsScoped) {
+            fps->EnterSniperMode(false);
+            // After a switch to a gun without a scope, back to the view the scope came from.
+            if (scope->fromThirdPerson && self && self->IsAlive() && !self->isInCar()) ToggleCameras(*app);
+            scope->fromThirdPerson = false;
+        }
         if (!allowed && tpsScoped) tps->ExitSniperMode();
         if (GameWindow* window = GameWindow::instance.get()) window->OnEnterSniperMode(allowed && (fpsScoped || tpsScoped));
     });
@@ -249,12 +261,27 @@ void InstallWeaponsPart(GameClient& client) {
             if (auto* button = panel.Find<engine::Button>(id)) MenuWidgets::Localize(*hud, button->label(), id);
         if (auto* button = panel.Find<engine::Button>("camera")) MenuWidgets::Localize(*hud, button->label(), "camera_view");
     });
-    // The scope: the zoom of the camera in use.
-    WeaponHudPanel::ScopePressed->Subscribe([app] {
-        if (FPSCamera* fps = FPSCamera::instance.get(); fps && fps->isActiveAndEnabled())
+    // The scope is looked through: from third person it goes up in first person, facing where
+    // the third-person camera looked, and coming down goes back (a zoomed third-person camera
+    // shows only our own back).
+    auto scope = std::make_shared<ScopeState>();
+    WeaponHudPanel::ScopePressed->Subscribe([app, scope] {
+        FPSCamera* fps = FPSCamera::instance.get();
+        TPSCamera* tps = app->world().FindObjectOfType<TPSCamera>();
+        CharacterMotor* self = OurCharacter();
+        if (!fps || !self) return;
+        if (fps->isActiveAndEnabled()) {
             fps->EnterSniperMode();
-        else if (TPSCamera* cam = app->world().FindObjectOfType<TPSCamera>())
-            cam->ToggleSniperMode();
+            if (!fps->isInSniperMode && scope->fromThirdPerson) {
+                scope->fromThirdPerson = false;
+                ToggleCameras(*app);
+            }
+        } else if (tps && tps->isActiveAndEnabled()) {
+            self->transform().SetEulerAngles({0, tps->transform().eulerAngles().y, 0});
+            ToggleCameras(*app);
+            fps->EnterSniperMode(true);
+            scope->fromThirdPerson = true;
+        }
     });
     // Our hits' damage floats up in the in-game window.
     CombatEvents::DamageNumber->Subscribe([](float damage, glm::vec3 at) {
@@ -268,7 +295,7 @@ void InstallWeaponsPart(GameClient& client) {
     auto aim = std::make_shared<ScriptAim>();
     AddAimHook(client, aim);
     AddAutoShootDelayHook(client, aim);
-    AddScopeHook(client);
+    AddScopeHook(client, scope);
     // While the script aims, the camera's look point is the aim point too, so the body turns
     // to it (and the third-person turn before a shot measures against it).
     auto cameraSink = *TPSCamera::lookPointSink;

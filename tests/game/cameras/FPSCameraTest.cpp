@@ -13,6 +13,7 @@
 #include "game/combat/PlayerWeaponManager.h"
 #include "game/economy/StorageController.h"
 #include "game/combat/BaseWeaponScript.h"
+#include "game/combat/FiringRules.h"
 #include "game/input/GameInputController.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIRoot.h"
@@ -173,6 +174,44 @@ TEST(FPSCamera, TheAutoShootDelaySpriteFillsOverTheGunsDelayAndAZeroDelayFiresAt
     ASSERT_TRUE(h.StepUntil([&] { return sprite->fillAmount() == 1; }, 10));
     EXPECT_FALSE(std::isnan(sprite->fillAmount()));
     ASSERT_TRUE(h.StepUntil([&] { return w->shotsSinceSpawn > before; }, 20));
+}
+
+// In third person the scope goes up in first person, looking the way the third-person camera
+// did; it comes down back in third person, by the scope button or by a switch to a gun
+// without a scope.
+TEST(FPSCamera, AScopeUpInThirdPersonLooksThroughTheGunAndComesDownBackInThirdPerson) {
+    MatchHarness h;
+    ASSERT_TRUE(GatherAndPlay(h, 1, "0 weapon Sniper\n0 look 200 0\n", 0.8));
+    FPSCamera* fps = nullptr;
+    TPSCamera* tps = nullptr;
+    h.As(0, [&] {
+        fps = FPSCamera::instance.get();
+        tps = h.client(0).app().world().FindObjectOfType<TPSCamera>();
+    });
+    ASSERT_TRUE(tps && tps->isActiveAndEnabled());
+    const float heading = tps->transform().eulerAngles().y;
+    auto scope = [&] {
+        std::vector<std::string> errors;
+        ASSERT_TRUE(h.client(0).script().Load("0 tap scope\n", errors));
+        h.Run(0.3);
+    };
+    scope();
+    ASSERT_TRUE(fps->isActiveAndEnabled());
+    EXPECT_TRUE(fps->isInSniperMode);
+    EXPECT_FALSE(tps->isActiveAndEnabled());
+    EXPECT_NEAR(FiringRules::WrapDegrees(fps->transform().eulerAngles().y - heading), 0, 2);
+    scope();
+    EXPECT_FALSE(fps->isActiveAndEnabled());
+    EXPECT_TRUE(tps->isActiveAndEnabled());
+    EXPECT_FALSE(tps->isInSniperMode);
+
+    scope();
+    ASSERT_TRUE(fps->isInSniperMode);
+    std::vector<std::string> errors;
+    ASSERT_TRUE(h.client(0).script().Load("0 weapon AK\n", errors));
+    h.Run(0.5);
+    EXPECT_FALSE(fps->isActiveAndEnabled()) << "a gun without a scope: back in third person";
+    EXPECT_TRUE(tps->isActiveAndEnabled());
 }
 
 }  // namespace

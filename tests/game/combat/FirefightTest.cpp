@@ -228,6 +228,17 @@ TEST_F(TurnThenFire, ATurnAcrossTheBackOfTheCircleGoesTheShortWay) {
     Release();
 }
 
+TEST_F(TurnThenFire, AStepOfTheStickDuringTheTurnStillEndsInTheShot) {
+    Face(0, 150);
+    Press();
+    h.Step(2);
+    ASSERT_TRUE(Weapons(h, 0, 0)->isTurningToShoot());
+    Script(h, 0, "0 stick 0 0.3\n");  // starting to walk turns the body anew
+    ASSERT_TRUE(h.StepUntil([&] { return Weapons(h, 0, 0)->shotsSinceSpawn > 0; }, 60))
+        << "the shot waited for a turn that was replaced";
+    Release();
+}
+
 TEST_F(TurnThenFire, ATriggerLetGoDuringTheTurnFiresNothing) {
     Face(0, 120);
     Press();
