@@ -6,12 +6,12 @@ namespace engine {
 class SettingsStore;
 
 // What a sound belongs to, for the player's volume of each kind.
-enum class AudioCategory { Effects, Weapons, Vehicles, Interface };
-constexpr int kAudioCategoryCount = 4;
+enum class AudioCategory { Effects, Weapons, Vehicles, Interface, Music };
+constexpr int kAudioCategoryCount = 5;
 
 // Volumes live in the settings store as percentages (0..100, 100 when unset): the key
 // "audio_master" and one key per category ("audio_effects", "audio_weapons",
-// "audio_vehicles", "audio_interface").
+// "audio_vehicles", "audio_interface", "audio_music").
 class AudioMixer {
 public:
     static const char* Key(AudioCategory category);

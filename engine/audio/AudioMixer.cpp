@@ -19,6 +19,7 @@ const char* AudioMixer::Key(AudioCategory category) {
         case AudioCategory::Weapons: return "audio_weapons";
         case AudioCategory::Vehicles: return "audio_vehicles";
         case AudioCategory::Interface: return "audio_interface";
+        case AudioCategory::Music: return "audio_music";
     }
     return "audio_effects";
 }

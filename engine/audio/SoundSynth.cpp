@@ -50,7 +50,7 @@ void RenderLayer(const SynthLayer& l, float soundLength, float jitter, std::mt19
     for (size_t i = 0; i < count; ++i) {
         const float t = float(i) / rate;
         const float along = t / length;
-        float f = f0 * std::pow(f1 / std::max(1e-3f, f0), along);
+        float f = f1 == f0 ? f0 : f0 * std::pow(f1 / std::max(1e-3f, f0), along);
         if (l.vibratoHz > 0) f *= 1 + l.vibratoDepth * std::sin(kTwoPi * l.vibratoHz * t);
         phase += f / rate;
         phase -= std::floor(phase);
@@ -140,11 +140,13 @@ SynthPatch ReadPatch(const std::string& name, const json& p) {
     if (!p.is_object()) throw Bad{name + ": expected an object"};
     SynthPatch patch;
     patch.name = name;
+    if (p.contains("loop")) patch.loop = p["loop"].is_boolean() && p["loop"].get<bool>();
+    // A loop may be a tune (the menu's music); a sound effect is short.
     patch.lengthSeconds = Num(p, "length", 0.3f, name);
-    if (patch.lengthSeconds < 0.01f || patch.lengthSeconds > 10) throw Bad{name + ".length: 0.01 to 10 seconds"};
+    if (patch.lengthSeconds < 0.01f || patch.lengthSeconds > (patch.loop ? 30 : 10))
+        throw Bad{name + ".length: 0.01 to 10 seconds (a loop: up to 30)"};
     patch.peak = std::min(1.0f, Num(p, "peak", 0.8f, name));
     patch.variants = std::clamp(int(Num(p, "variants", 1, name)), 1, 16);
-    if (p.contains("loop")) patch.loop = p["loop"].is_boolean() && p["loop"].get<bool>();
     auto layers = p.find("layers");
     if (layers == p.end() || !layers->is_array() || layers->empty()) throw Bad{name + ": needs a list of layers"};
     for (size_t i = 0; i < layers->size(); ++i) {

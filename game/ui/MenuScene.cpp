@@ -12,6 +12,7 @@
 #include "game/ui/GameTypeSelectScreen.h"
 #include "game/ui/LoadSavedGameScreen.h"
 #include "game/ui/MainMenuScreen.h"
+#include "game/ui/MenuMusic.h"
 #include "game/ui/MenuWidgets.h"
 #include "game/ui/ScreenManager.h"
 #include "game/ui/SettingsScreen.h"
@@ -55,6 +56,8 @@ ScreenManager& BuildMenuScene(engine::App& app) {
     auto* floorMesh = floor->AddComponent<engine::MeshRenderer>();
     floorMesh->shape = engine::MeshShape::Plane;
     floorMesh->color = {0.32f, 0.34f, 0.38f, 1};
+
+    world.Create("MenuMusic")->AddComponent<MenuMusic>();
 
     engine::GameObject* root = world.Create("ScreenManager");
     auto* manager = root->AddComponent<ScreenManager>();

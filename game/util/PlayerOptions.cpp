@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioCategory.h"
 #include "engine/core/App.h"
 #include "engine/scene/Display.h"
 #include "engine/store/SettingsStore.h"
@@ -12,7 +13,6 @@ namespace game {
 
 namespace {
 engine::SettingsStore& Store() { return engine::App::Get().store(); }
-int Percent(float value01) { return int(std::lround(std::clamp(value01, 0.0f, 1.0f) * 100)); }
 }  // namespace
 
 
@@ -27,8 +27,11 @@ void PlayerOptions::SetMouseSensitivity(float factor) {
 bool PlayerOptions::InvertY() { return Store().GetInt(kInvertYKey, 0) == 1; }
 void PlayerOptions::SetInvertY(bool on) { Store().SetInt(kInvertYKey, on ? 1 : 0); }
 
-float PlayerOptions::MusicVolume() { return std::clamp(float(Store().GetInt(kMusicVolumeKey, 100)) / 100.0f, 0.0f, 1.0f); }
-void PlayerOptions::SetMusicVolume(float volume01) { Store().SetInt(kMusicVolumeKey, Percent(volume01)); }
+// The music is a category of the mixer: the window plays it at master × this.
+float PlayerOptions::MusicVolume() { return engine::AudioMixer::CategoryVolume(Store(), engine::AudioCategory::Music); }
+void PlayerOptions::SetMusicVolume(float volume01) {
+    engine::AudioMixer::SetCategoryVolume(Store(), engine::AudioCategory::Music, volume01);
+}
 
 bool PlayerOptions::Fullscreen() { return Store().GetInt(kFullscreenKey, 0) == 1; }
 

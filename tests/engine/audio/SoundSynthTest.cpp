@@ -81,12 +81,13 @@ TEST(SoundSynth, BadPatchesAreDroppedWithAReason) {
         "noLayers": {"length": 0.2},
         "badWave": {"layers": [{"wave": "kazoo"}]},
         "tooLong": {"length": 60, "layers": [{}]},
+        "tooLongALoop": {"length": 31, "loop": true, "layers": [{}]},
         "negative": {"layers": [{"decay": -1}]},
         "shrill": {"layers": [{"freq": 20000}]}}})");
     EXPECT_EQ(load.seed, 3u);
     ASSERT_EQ(load.patches.size(), 1u);
     EXPECT_EQ(load.patches[0].name, "good");
-    ASSERT_EQ(load.errors.size(), 5u);
+    ASSERT_EQ(load.errors.size(), 6u);
     for (const char* reason : {"unknown wave \"kazoo\"", "needs a list of layers", "0.01 to 10 seconds",
                                "must be 0 or more", "above 11 kHz"}) {
         bool found = false;

@@ -5,12 +5,16 @@
 
 #include "engine/anim/AnimationLoader.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/DebugLog.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/economy/DataModel.h"
 #include "game/match/RoomProps.h"
 #include "game/ui/SystemBrowser.h"
+#include "game/util/PlayerOptions.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UIRoot.h"
 
 using namespace game;
 
@@ -91,6 +95,50 @@ TEST_F(MainMenu, TheMenuCharacterStandsGuard) {
             << "the forearm is not in the guard pose";
         EXPECT_LT(std::abs(joint->localRotation().w), std::cos(glm::radians(30.0f) / 2)) << "and it is bent";
     });
+}
+
+// The menu plays its tune: one looping, unplaced voice in the music category, which the
+// settings' music slider turns down; it goes with the menu when a match loads.
+TEST_F(MainMenu, TheMenuPlaysItsMusicAtTheMusicVolumeUntilAMatchLoads) {
+    const int c = AddClient();
+    auto musicVoices = [&] {
+        int n = 0;
+        h.As(c, [&] {
+            for (engine::AudioSource* s : engine::App::Get().world().FindObjectsOfType<engine::AudioSource>())
+                if (s->category == engine::AudioCategory::Music)
+                    for (const engine::AudioSource::Voice& v : s->voices()) n += v.main && v.looping;
+        });
+        return n;
+    };
+    EXPECT_EQ(musicVoices(), 1);
+    h.As(c, [&] {
+        engine::GameObject* speaker = engine::App::Get().world().Find("MenuMusic");
+        ASSERT_NE(speaker, nullptr);
+        auto* source = speaker->GetComponent<engine::AudioSource>();
+        ASSERT_NE(source, nullptr);
+        ASSERT_NE(source->clip, nullptr);
+        EXPECT_EQ(source->clip->name, "menu_music");
+        EXPECT_TRUE(source->clip->seamlessLoop);
+        EXPECT_GT(source->clip->lengthSeconds(), 10) << "a tune, not a silence standing in";
+        EXPECT_EQ(source->spatialBlend, 0);
+    });
+    h.Step(30);
+    EXPECT_EQ(musicVoices(), 1) << "still one voice after a while: the loop does not pile up";
+
+    ASSERT_TRUE(Tap(c, "settings"));
+    h.Step();
+    h.As(c, [&] {
+        engine::UIRoot::Get().Find<engine::Slider>("music_volume")->SetValue(0.25f);
+        EXPECT_FLOAT_EQ(engine::AudioMixer::Volume(engine::App::Get().store(), engine::AudioCategory::Music),
+                        0.25f * engine::AudioMixer::MasterVolume(engine::App::Get().store()));
+        EXPECT_STREQ(engine::AudioMixer::Key(engine::AudioCategory::Music), PlayerOptions::kMusicVolumeKey);
+    });
+
+    ASSERT_TRUE(Tap(c, "back"));
+    h.Step();
+    ASSERT_TRUE(Tap(c, "quick_TeamFight"));
+    ASSERT_TRUE(h.StepUntil([&] { return InRoom(c); }));
+    ASSERT_TRUE(h.StepUntil([&] { return musicVoices() == 0; })) << "the tune goes with the menu";
 }
 
 }  // namespace
