@@ -15,6 +15,7 @@
 #include "game/match/GameController.h"
 #include "game/match/GameMode.h"
 #include "game/sandbox/PlayerInventoryManager.h"
+#include "game/ui/InventoryItemButton.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/util/GameMessageLogger.h"
 
@@ -147,13 +148,9 @@ void InventoryWidget::ShowCategory(InventoryCategoryType type) {
         for (const InvItemPrefabData& item : category.items) {
             if (!arena->IsCategoryAllowed(ToString(item.categoryType))) continue;
             if (!app().templates().Has(item.prefabName)) continue;  // not built yet
-            auto* button = itemsContainer->AddRow<engine::Button>("inv_item_" + item.id,
-                                                                  LocalizationManager::Text("inv_" + item.prefabName));
-            if (!item.IsBought()) {
-                auto* lock = button->Add<engine::Image>("inv_item_lock", "lock");
-                lock->layout = engine::UILayout::At({1, 0.5f}, {-20, 0}, {24, 24});
-                lock->mayOverlap = true;
-            }
+            auto* button = itemsContainer->AddRow<InventoryItemButton>("inv_item_" + item.id,
+                                                                       LocalizationManager::Text("inv_" + item.prefabName));
+            button->SetLocked(!item.IsBought());
             const InvItemPrefabData* data = &item;
             button->onClick += [this, data] { OnItemClick(*data); };
             items.push_back(button);

@@ -17,6 +17,7 @@ class ScrollList;
 namespace game {
 
 class InvItemPrefabData;
+class InventoryItemButton;
 
 // The sandbox inventory of a map scene: a call button and a window of category tabs and
 // item buttons; a tap on a bought item asks our character to place it. Shown only on maps
@@ -32,7 +33,7 @@ public:
     engine::Panel* categoriesTabsContainer = nullptr;
     engine::ScrollList* itemsContainer = nullptr;
     engine::Panel* loadingLockPanel = nullptr;
-    std::vector<engine::Button*> items;
+    std::vector<InventoryItemButton*> items;
     std::optional<InventoryCategoryType> defaultCategory;
     std::optional<InventoryCategoryType> shownCategory;
 

@@ -189,8 +189,19 @@ TEST_F(PlacementLimits, PastTheVehicleLimitAnEmptyOneIsReplacedAndWithEveryoneDr
     h.Run(1.5);
     const int32_t second = *Ids<Vehicle>(guest).begin();
 
-    // Someone drives it: a new vehicle is refused, the driven one stays.
+    // Someone drives it: nobody can pick it up, a new vehicle is refused, the driven one stays.
+    auto aimedAtCar = [&] {
+        InventoryObject* aimed = nullptr;
+        h.As(owner, [&] {
+            InventoryObject* car = net::NetSession::Get()->FindView(second)->GetComponent<InventoryObject>();
+            OurCharacter()->TargetAndLookPoint = car->transform().position() + glm::vec3(0, 0.6f, 0);
+            aimed = Manager(owner)->ItemInFront().item;
+        });
+        return aimed;
+    };
+    ASSERT_NE(aimedAtCar(), nullptr) << "an empty car can be picked up";
     ASSERT_TRUE(Drive(guest, second));
+    EXPECT_EQ(aimedAtCar(), nullptr);
     EXPECT_EQ(Place(owner, "Sedan"), Result::TooManyVehicles);
     EXPECT_EQ(Place(owner, "BrownHorse"), Result::TooManyVehicles);
     h.Run(1);
