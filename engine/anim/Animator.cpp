@@ -415,13 +415,17 @@ void Animator::EvaluatePose() {
         Accumulate(layer.states[size_t(run.state)].motion, run.time, fade);
         for (size_t j = 0; j < n; ++j) {
             if (!layer.mask.empty() && !layer.mask[j]) continue;
+            // A layer at full weight simply replaces the pose (most do): no slerp to pay for.
             if (const float w = accRotationWeight_[j]; w > 0) {
                 const glm::vec4 v = accRotation_[j] / w;
                 const glm::quat q = glm::normalize(glm::quat(v.w, v.x, v.y, v.z));
-                rotation_[j] = glm::slerp(rotation_[j], q, layerWeight * std::min(1.0f, w));
+                const float k = layerWeight * std::min(1.0f, w);
+                rotation_[j] = k >= 1 ? q : glm::slerp(rotation_[j], q, k);
             }
-            if (const float w = accPositionWeight_[j]; w > 0)
-                position_[j] = glm::mix(position_[j], accPosition_[j] / w, layerWeight * std::min(1.0f, w));
+            if (const float w = accPositionWeight_[j]; w > 0) {
+                const float k = layerWeight * std::min(1.0f, w);
+                position_[j] = k >= 1 ? accPosition_[j] / w : glm::mix(position_[j], accPosition_[j] / w, k);
+            }
         }
     }
     for (size_t j = 0; j < n; ++j) {

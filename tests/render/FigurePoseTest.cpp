@@ -113,7 +113,7 @@ TEST_F(FigurePose, RunningLegsDifferFromIdle) {
     EXPECT_GT(blueRun, 500);
     EXPECT_GT(changedLegs, 800) << "the legs moved";
 
-    // Views for a person to look at (ARENA_FIGURE_SCREENSHOTS=folder): the front, a death.
+    // Views for a person to look at (ARENA_FIGURE_SCREENSHOTS=folder): the front, the deaths.
     if (std::getenv("ARENA_FIGURE_SCREENSHOTS")) {
         for (const auto& e : figure.sets[0].Equips) e.SetActive(true);
         View({1.5f, 1.4f, 3.2f});
@@ -127,9 +127,15 @@ TEST_F(FigurePose, RunningLegsDifferFromIdle) {
         Shot("figure_front_guard");
         animator().SetLayerWeight(4, 0);
         figure.model->transform().SetLocalPosition({0, 0, 0});
-        animator().Play("Death.Death", 0.99f);
-        View({3.2f, 1.4f, 1.5f});
-        Shot("figure_death");
+        static constexpr uint32_t kDeathIndex = Animator::StringToHash("DeathAnimIndex");
+        for (int death = 0; death < 3; ++death) {
+            animator().SetFloat(kDeathIndex, float(death));
+            animator().Play("Death.Death", 0.99f);
+            View({3.2f, 1.4f, 1.5f});
+            Shot("figure_death" + std::to_string(death));
+            View({0.3f, 2.4f, 3.0f});
+            Shot("figure_death" + std::to_string(death) + "_above");
+        }
     }
 }
 
