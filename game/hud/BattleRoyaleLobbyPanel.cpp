@@ -19,30 +19,32 @@ namespace game {
 using engine::UILayout;
 
 void BattleRoyaleLobbyPanel::Build(engine::Panel& parent) {
-    // At the left, clear of the score panel and the controls: the lobby stays playable.
-    engine::Panel* w = MenuWidgets::AddWindow(parent, "br_lobby", UILayout::At({0, 0.5f}, {190, -40}, {340, 420}));
+    // At the left under the chat button, clear of the score panel and the weapons: the lobby
+    // stays playable and our character in sight.
+    engine::Panel* w = MenuWidgets::AddWindow(parent, "br_lobby", UILayout::At({0, 0.5f}, {20, 10}, {250, 330}));
+    w->color.a = 0.72f;
     w->SetVisible(false);
     window_ = w;
     MenuWidgets::Localize(gameObject(),
                           *MenuWidgets::AddLabel(*w, "br_lobby_title", "The fight starts in",
-                                                 UILayout::At({0.5f, 0}, {0, 14}, {320, 30}), 22),
+                                                 UILayout::At({0.5f, 0}, {0, 10}, {230, 28}), 20),
                           "br_lobby_starts_in");
-    auto* count = MenuWidgets::AddLabel(*w, "br_countdown", "30.0", UILayout::At({0.5f, 0}, {0, 46}, {200, 56}), 48);
+    auto* count = MenuWidgets::AddLabel(*w, "br_countdown", "30.0", UILayout::At({0.5f, 0}, {0, 40}, {180, 50}), 42);
     count->verbatim = true;
     count->color = {1, 0.85f, 0.35f, 1};
     countDownText_ = count;
     auto* list = w->Add<engine::ScrollList>("br_lobby_players");
-    list->layout = UILayout::At({0.5f, 0}, {0, 114}, {300, 200});
-    list->rowHeight = 30;
+    list->layout = UILayout::At({0.5f, 0}, {0, 98}, {220, 132});
+    list->rowHeight = 26;
     list->spacing = 2;
     playersListContainer_ = list;
     auto* waiting = MenuWidgets::AddLabel(*w, "br_not_enough", "Waiting for more players",
-                                          UILayout::At({0.5f, 1}, {0, -84}, {300, 30}), 20);
+                                          UILayout::At({0.5f, 1}, {0, -70}, {230, 28}), 18);
     MenuWidgets::Localize(gameObject(), *waiting, "br_not_enough_players");
     waiting->color = {1, 0.6f, 0.5f, 1};
     waiting->mayOverlap = true;  // it pulses past its box
     notEnoughPlayersText_ = waiting;
-    auto* back = MenuWidgets::AddButton(*w, "br_lobby_menu", "Menu", UILayout::At({0.5f, 1}, {0, -14}, {200, 56}));
+    auto* back = MenuWidgets::AddButton(*w, "br_lobby_menu", "Menu", UILayout::At({0.5f, 1}, {0, -12}, {160, 48}));
     MenuWidgets::Localize(gameObject(), back->label(), "menu");
     back->onClick += [] {
         if (GameController* gc = GameController::instance.get()) gc->GoToMainMenu();
@@ -71,7 +73,7 @@ void BattleRoyaleLobbyPanel::Update() {
     list->ClearRows();
     for (const std::string& name : names_) {
         auto* row = list->AddRow<engine::Label>("br_lobby_player", PlainName(name));
-        row->fontSize = 20;
+        row->fontSize = 18;
         row->verbatim = true;
     }
 }

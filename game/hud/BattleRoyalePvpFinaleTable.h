@@ -14,7 +14,10 @@ public:
     static constexpr double kFallDelay = 1.2, kFallGrow = 0.3, kEndGrowAfterFall = 3.3, kEndDelay = 0.3,
                             kEndGrow = 0.3;
 
-    void Start() override { FollowFight(GameMode::BattleRoyalePvP); }
+    void Start() override {
+        FollowFight(GameMode::BattleRoyalePvP);
+        PlaceMenuButton(true);
+    }
     void ShowTable() override;  // as it is now
 
     bool winnerShown() const;

@@ -88,6 +88,7 @@ void BattleRoyaleTeamsFinalTable::OnOutcome(const ModeOutcome& o) {
     HideResultTexts();
     alivesCount_->SetVisible(false);
     watchButton_->SetVisible(false);
+    PlaceMenuButton(true);
     GameController* gc = GameController::instance.get();
     MatchPlayer* self = gc ? gc->OurPlayer.get() : nullptr;
     results_.winner = o.winner;

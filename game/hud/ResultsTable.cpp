@@ -53,6 +53,7 @@ void ResultsTable::Awake() {
     auto* menu = MenuWidgets::AddButton(*w, "menu", "Menu", UILayout::At({0.5f, 1}, {150, -60}, {260, 64}));
     MenuWidgets::Localize(gameObject(), menu->label(), "menu");
     menu->onClick += [this] { OnLoadMenu(); };
+    menu_ = menu;
     (void)size;
 }
 
@@ -84,6 +85,10 @@ void ResultsTable::ShowRewardLine(Reward reward) {
 
 void ResultsTable::ShowPlayAgain(bool shown) {
     if (auto* b = playAgain_.get()) b->SetVisible(shown);
+}
+
+void ResultsTable::PlaceMenuButton(bool middle) {
+    if (auto* m = menu_.get()) m->layout.position.x = middle ? 0 : 150;
 }
 
 void ResultsTable::OnPlayAgain() {

@@ -81,6 +81,7 @@ protected:
     void ShowReward(Reward reward, bool countWin);  // the reward line; pays once per period end
     void ShowRewardLine(Reward reward);  // the reward line only: what is paid, is paid elsewhere
     void ShowPlayAgain(bool shown);      // the "play again" button (no way back into battle royale)
+    void PlaceMenuButton(bool middle);   // alone in the middle, or beside the button on its left
     // A row list with a header line of the given captions just above it.
     engine::ScrollList* AddList(engine::Panel& window, const std::string& id, engine::UILayout layout,
                                 const std::vector<Header>& headers);
@@ -93,7 +94,7 @@ private:
     engine::Ref<engine::Selectable> lock_;
     engine::Ref<engine::Panel> window_;
     engine::Ref<engine::Label> coins_, exp_;
-    engine::Ref<engine::Button> playAgain_;
+    engine::Ref<engine::Button> playAgain_, menu_;
     RewardLedger ledger_;
 };
 
