@@ -94,8 +94,7 @@ void AddHudReport(GameClient& client) {
             h["flagPanel"] = {{"waiting", cf->waitingShown()}, {"message", cf->messageShown()},
                               {"cases", {cf->caseState(0), cf->caseState(1)}}};
         if (PlantBombWidget* pb = gw->plantBombWidget(); pb && *CurrentGameMode == GameMode::PlantBomb)
-            h["bombPanel"] = {{"waiting", pb->waitingShown()}, {"clock", pb->clockText()},
-                              {"instructions", pb->instructionsShown()}, {"roundWin", pb->roundWinShown()},
+            h["bombPanel"] = {{"waiting", pb->waitingShown()}, {"instructions", pb->instructionsShown()}, {"roundWin", pb->roundWinShown()},
                               {"deliver", pb->deliverShown()}, {"blast", pb->blastText()}, {"defuse", pb->defuseText()}};
         if (ModeMarkers* m = gw->modeMarkers(); m && !m->shown().empty()) h["markers"] = m->shown();
         if (BattleRoyaleLobbyPanel* lobby = gw->battleRoyaleLobby(); lobby && lobby->shown())

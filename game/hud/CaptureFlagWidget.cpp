@@ -37,7 +37,7 @@ constexpr std::array<MessageText, 8> kMessages = {{
 engine::Panel* Banner(engine::Panel& parent, engine::GameObject& owner, const char* id, const char* key,
                       const char* english, float y) {
     auto* p = parent.Add<engine::Panel>(id);
-    p->layout = UILayout::At({0.5f, 0}, {0, y}, {560, 44});
+    p->layout = UILayout::At({0.5f, 0}, {0, y}, {500, 44});
     p->color = {0.05f, 0.06f, 0.08f, 0.7f};
     p->SetVisible(false);
     engine::Label* l = MenuWidgets::AddLabel(*p, std::string(id) + "_text", english, UILayout::Fill(8, 0, 8, 0), 22);

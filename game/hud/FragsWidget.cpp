@@ -1,5 +1,6 @@
 #include "game/hud/FragsWidget.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/App.h"
@@ -95,7 +96,9 @@ void FragsWidget::Build(engine::Panel& parent) {
 void FragsWidget::Start() {
     const GameMode mode = match_->mode();
     ShowPanelOf(mode);
-    if (auto* c = clock_.get()) c->SetVisible(mode == GameMode::PvP || mode == GameMode::TeamFight || mode == GameMode::Sandbox);
+    if (auto* c = clock_.get())
+        c->SetVisible(mode == GameMode::PvP || mode == GameMode::TeamFight || mode == GameMode::Sandbox ||
+                      mode == GameMode::PlantBomb);
     events_.Add(*GameController::OurPlayerCreated, [this](PlayerRef p) {
         const bool a = p && p->team == TeamID::TeamA;
         if (auto* i = teamAIndc_.get()) i->SetVisible(a);
@@ -141,7 +144,12 @@ void FragsWidget::Update() {
     GameController* gc = match_->controller();
     engine::Label* clock = clock_.get();
     if (!gc || !clock) return;
-    const double value = match_->mode() == GameMode::Sandbox ? app().time().timeSinceLevelLoad : gc->TimeUntilTheEndOfLevel;
+    double value = gc->TimeUntilTheEndOfLevel;
+    if (match_->mode() == GameMode::Sandbox) value = app().time().timeSinceLevelLoad;
+    if (match_->mode() == GameMode::PlantBomb) {  // the round's clock, full until a round is played
+        PlantBombManager* m = PlantBombManager::instance.get();
+        value = m && m->status() == PBSessionStatus::Playing ? std::max(0.0, m->TimeLeft()) : PlantBombManager::raundDuration;
+    }
     const std::string text = FormatClock(value);
     if (!text.empty()) clock->text = text;
     UpdateFragsCount();

@@ -20,7 +20,8 @@ class MatchContext;
 // scores in team fight (and living players per team in battle royale teams), living
 // players in solo battle royale, secured cases in capture the flag, round wins in plant
 // the bomb. The clock shows the
-// time left in free-for-all and team fight, and the time played in the sandbox.
+// time left in free-for-all, team fight and a plant-the-bomb round, and the time played in
+// the sandbox.
 class FragsWidget : public engine::Component {
 public:
     static constexpr double kClockRefreshSeconds = 0.2;

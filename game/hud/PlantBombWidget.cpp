@@ -1,5 +1,6 @@
 #include "game/hud/PlantBombWidget.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <cstdio>
@@ -11,7 +12,6 @@
 #include "engine/ui/Slider.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
-#include "game/hud/FragsWidget.h"
 #include "game/hud/UIScaleTween.h"
 #include "game/match/GameConfigData.h"
 #include "game/match/GameController.h"
@@ -64,7 +64,7 @@ void PlantBombWidget::Build(engine::Panel& parent) {
     box->layout = UILayout::Fill();
     box->SetVisible(false);
     box_ = box;
-    const UILayout banner = UILayout::At({0.5f, 0}, {0, 156}, {560, 44});
+    const UILayout banner = UILayout::At({0.5f, 0}, {0, 156}, {500, 44});
     waiting_ = Banner(*box, gameObject(), "pb_waiting", "pb_waiting_players", "Waiting for players", banner);
     attack_ = Banner(*box, gameObject(), "pb_instructions_attack", "pb_instructions_attack",
                      "Take the bomb to a plant zone and plant it", banner);
@@ -101,9 +101,6 @@ void PlantBombWidget::Build(engine::Panel& parent) {
     slider->layout = UILayout::At({0.5f, 1}, {0, -12}, {270, 18});
     slider->interactable = false;
     defuseSlider_ = slider;
-    auto* clock = MenuWidgets::AddLabel(*box, "pb_clock", "02:30", UILayout::At({0.5f, 0}, {0, 64}, {120, 34}), 26);
-    clock->verbatim = true;
-    clock_ = clock;
 }
 
 void PlantBombWidget::Start() {
@@ -172,12 +169,6 @@ void PlantBombWidget::Update() {
     if (!m || !box_ || !box_->visible()) return;
     const PBSessionStatus status = m->status();
     waiting_->SetVisible(status == PBSessionStatus::None || status == PBSessionStatus::Waiting);
-    const double now = app().time().time;
-    if (clockAt_ < 0 || now - clockAt_ >= kClockEvery) {
-        clockAt_ = now;
-        clock_->text = FragsWidget::FormatClock(status == PBSessionStatus::Playing ? std::max(0.0, m->TimeLeft())
-                                                                                  : PlantBombManager::raundDuration);
-    }
     CharacterMotor* self = OurCharacter();
     const bool carrying = bomb && self && bomb->status == PlantBombStatus::Hold && bomb->currentOwner.get() == self;
     deliver_->SetVisible(carrying);
@@ -185,14 +176,16 @@ void PlantBombWidget::Update() {
     const bool planted = bomb && bomb->status == PlantBombStatus::Planted && blast >= 0 && !m->gameOver();
     planted_->SetVisible(planted);
     blast_->SetVisible(planted);
-    if (planted) blast_->text = std::to_string(int(std::ceil(std::max(0.0, blast - (PlantingBomb::kBlastAfter - PlantingBomb::kFuseSeconds)))));
+    if (planted) {  // the fuse's seconds; the blast itself comes a moment after
+        const double fuse = blast - (PlantingBomb::kBlastAfter - PlantingBomb::kFuseSeconds);
+        blast_->text = std::to_string(int(std::ceil(std::max(0.0, fuse))));
+    }
     if (bomb && defuse_->visible()) {
         defusePercent_->text = std::to_string(int(bomb->defusePercent)) + "%";
         defuseSlider_->SetValueWithoutNotify(bomb->defusePercent);
     }
 }
 
-std::string PlantBombWidget::clockText() const { return clock_ && box_ && box_->visible() ? clock_->text : ""; }
 bool PlantBombWidget::waitingShown() const { return waiting_ && waiting_->IsVisibleInHierarchy(); }
 std::string PlantBombWidget::instructionsShown() const {
     if (attack_ && attack_->visible()) return "attack";

@@ -16,12 +16,12 @@ class Slider;
 namespace game {
 
 // The plant-the-bomb panel of the HUD: "waiting for players" until the first round, each
-// side's task at a round's start (3.5 s), the round's clock, who won the round, "deliver
+// side's task at a round's start (3.5 s), who won the round, "deliver
 // the bomb" while we carry it, "the bomb is planted" with the seconds to the blast, and
 // the defuse's progress while someone defuses.
 class PlantBombWidget : public engine::Component {
 public:
-    static constexpr double kClockEvery = 0.2, kInstructionsSeconds = 3.5, kRoundWinHold = 3.16, kSlide = 0.3;
+    static constexpr double kInstructionsSeconds = 3.5, kRoundWinHold = 3.16, kSlide = 0.3;
     static constexpr float kSlideFrom = 1080, kDefuseSlide = 500;
 
     void Build(engine::Panel& parent);
@@ -29,7 +29,6 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    std::string clockText() const;
     bool waitingShown() const;
     std::string instructionsShown() const;  // "attack", "defend" or ""
     std::string roundWinShown() const;      // "TeamA", "TeamB" or ""
@@ -42,10 +41,9 @@ private:
     void ShowRoundWin(TeamID winner);
 
     engine::Ref<engine::Panel> box_, waiting_, attack_, defend_, teamAWin_, teamBWin_, deliver_, planted_, defuse_;
-    engine::Ref<engine::Label> clock_, blast_, defusePercent_;
+    engine::Ref<engine::Label> blast_, defusePercent_;
     engine::Ref<engine::Slider> defuseSlider_;
     engine::TweenId instructionsAnim_ = 0, roundWinAnim_ = 0;
-    double clockAt_ = -1;
     engine::EventSubscriptions events_;
 };
 

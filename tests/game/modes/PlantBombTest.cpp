@@ -270,7 +270,7 @@ TEST_F(PlantBomb, ThePanelShowsEachSideItsTaskTheClockTheCarryTheBlastAndOurDefu
     EXPECT_FALSE(Panel(h, a)->waitingShown());
     h.Run(4);
     EXPECT_EQ(Panel(h, a)->instructionsShown(), "") << "the task goes after 3.5 s";
-    const std::string clock = Panel(h, a)->clockText();
+    const std::string clock = Read(h, a, [] { return GameWindow::instance.get()->frags()->clockText(); });
     EXPECT_TRUE(clock == "02:25" || clock == "02:24") << clock;
 
     PickUp(b);
