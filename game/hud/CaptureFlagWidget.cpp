@@ -10,6 +10,7 @@
 #include "game/match/GameConfigData.h"
 #include "game/match/GameController.h"
 #include "game/modes/CaptureFlag.h"
+#include "game/ui/LocalizationManager.h"
 #include "game/ui/MenuWidgets.h"
 
 namespace game {
@@ -52,26 +53,30 @@ void CaptureFlagWidget::Build(engine::Panel& parent) {
     box->layout = UILayout::Fill();
     box->SetVisible(false);
     box_ = box;
-    waiting_ = Banner(*box, gameObject(), "cf_waiting", "cf_waiting_players", "Waiting for players", 156);
-    started_ = Banner(*box, gameObject(), "cf_started", "cf_started", "The match has started!", 156);
+    waiting_ = Banner(*box, gameObject(), "cf_waiting", "cf_waiting_players", "Waiting for players", 180);
+    started_ = Banner(*box, gameObject(), "cf_started", "cf_started", "The match has started!", 180);
     instructions_ = Banner(*box, gameObject(), "cf_instructions", "cf_instructions",
-                           "Take the enemy's case and bring it to your base", 156);
-    // Where the cases are, beside the score panel: blue for team A's, red for team B's.
+                           "Take the enemy's case and bring it to your base", 180);
+    // Where the cases are, in a strip under the score panel: team A's left, team B's right.
+    auto* strip = box->Add<engine::Panel>("cf_cases");
+    strip->layout = UILayout::At({0.5f, 0}, {0, 146}, {300, 26});
+    strip->color = {0.05f, 0.06f, 0.08f, 0.55f};
     for (int t = 0; t < 2; ++t) {
-        auto* icon = MenuWidgets::AddLabel(*box, t == 0 ? "cf_case_a" : "cf_case_b", "home",
-                                           UILayout::At({0.5f, 0}, {t == 0 ? -230.f : 230.f, 100}, {140, 34}), 20);
-        icon->verbatim = true;
-        icon->color = t == 0 ? glm::vec4{0.55f, 0.75f, 1, 1} : glm::vec4{1, 0.55f, 0.5f, 1};
+        auto* icon = MenuWidgets::AddLabel(*strip, t == 0 ? "cf_case_a" : "cf_case_b", "",
+                                           UILayout::At({t == 0 ? 0.f : 1.f, 0.5f}, {t == 0 ? 10.f : -10.f, 0}, {130, 24}), 17);
+        icon->verbatim = true;  // translated as it changes
+        icon->alignment = t == 0 ? engine::TextAlignment::MiddleLeft : engine::TextAlignment::MiddleRight;
+        icon->color = t == 0 ? glm::vec4{0.65f, 0.82f, 1, 1} : glm::vec4{1, 0.65f, 0.6f, 1};
         caseIcons_[size_t(t)] = icon;
     }
     for (size_t i = 0; i < kMessages.size(); ++i) {
-        engine::Label* l = MenuWidgets::AddLabel(*box, kMessages[i].id, kMessages[i].english,
-                                                 UILayout::At({0.5f, 0}, {0, 206}, {620, 40}), 26);
-        MenuWidgets::Localize(gameObject(), *l, std::string("cf_") + kMessages[i].id);
-        l->color = i % 2 == 0 ? glm::vec4{0.6f, 1, 0.6f, 1} : glm::vec4{1, 0.6f, 0.5f, 1};
-        l->SetVisible(false);
-        l->mayOverlap = true;  // it grows past its box
-        messages_[i] = l;
+        engine::Panel* m = Banner(*box, gameObject(), kMessages[i].id, (std::string("cf_") + kMessages[i].id).c_str(),
+                                  kMessages[i].english, 230);
+        m->layout.size = {560, 40};
+        if (auto* text = m->Find<engine::Label>(std::string(kMessages[i].id) + "_text"))
+            text->color = i % 2 == 0 ? glm::vec4{0.6f, 1, 0.6f, 1} : glm::vec4{1, 0.6f, 0.5f, 1};
+        m->mayOverlap = true;  // it grows past its box
+        messages_[i] = m;
     }
 }
 
@@ -107,7 +112,10 @@ void CaptureFlagWidget::Update() {
         const SecretCase* c = m->GetSecretCase(SecretCaseID(t));
         engine::Label* icon = caseIcons_[size_t(t)].get();
         if (!c || !icon) continue;
-        icon->text = c->caseState == CaseState::Captured ? "taken" : c->caseState == CaseState::Dropped ? "dropped" : "home";
+        const char* state = c->caseState == CaseState::Captured ? "taken" : c->caseState == CaseState::Dropped ? "dropped" : "home";
+        if (caseStates_[size_t(t)] == state) continue;
+        caseStates_[size_t(t)] = state;
+        icon->text = LocalizationManager::Text(std::string("cf_case_") + state);
     }
 }
 
@@ -127,15 +135,15 @@ void CaptureFlagWidget::ShowMessage(Message kind, const SecretCase* c) {
     if (!c) return;
     CharacterMotor* self = OurCharacter();
     const bool ours = self && c->team() == self->team;
-    engine::Label* shown = messages_[size_t(kind) * 2 + (ours ? 1 : 0)].get();
+    engine::Panel* shown = messages_[size_t(kind) * 2 + (ours ? 1 : 0)].get();
     app().tweens().Kill(messageAnim_);
     for (auto& m : messages_)
-        if (engine::Label* l = m.get()) l->SetVisible(false);
+        if (engine::Panel* p = m.get()) p->SetVisible(false);
     if (!shown) return;
     shown->SetVisible(true);
     shown->scale = {1, 1};
     shown->SetOpacity(1);
-    engine::Ref<engine::Label> l(shown);
+    engine::Ref<engine::Panel> l(shown);
     messageAnim_ = app().tweens().Play(
         &gameObject(),
         engine::Sequence()
@@ -144,11 +152,11 @@ void CaptureFlagWidget::ShowMessage(Message kind, const SecretCase* c) {
             .AppendInterval(kMessageSeconds)
             .Append(engine::Tween::Opacity([l] { return l ? l->opacity() : 0.f; },
                                            [l](float v) {
-                                               if (engine::Label* e = l.get()) e->SetOpacity(v);
+                                               if (engine::Panel* e = l.get()) e->SetOpacity(v);
                                            },
                                            0, kStep))
             .AppendCallback([l] {
-                if (engine::Label* e = l.get()) e->SetVisible(false);
+                if (engine::Panel* e = l.get()) e->SetVisible(false);
             }));
 }
 
@@ -156,13 +164,12 @@ bool CaptureFlagWidget::waitingShown() const { return waiting_ && waiting_->IsVi
 
 std::string CaptureFlagWidget::messageShown() const {
     for (const auto& m : messages_)
-        if (const engine::Label* l = m.get(); l && l->visible()) return l->id();
+        if (const engine::Panel* p = m.get(); p && p->visible()) return p->id();
     return "";
 }
 
 std::string CaptureFlagWidget::caseState(int team) const {
-    const engine::Label* l = team >= 0 && team < 2 ? caseIcons_[size_t(team)].get() : nullptr;
-    return l ? l->text : "";
+    return team >= 0 && team < 2 ? caseStates_[size_t(team)] : "";
 }
 
 }  // namespace game

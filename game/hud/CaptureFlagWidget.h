@@ -40,7 +40,8 @@ private:
 
     engine::Ref<engine::Panel> box_, waiting_, started_, instructions_;
     std::array<engine::Ref<engine::Label>, 2> caseIcons_;
-    std::array<engine::Ref<engine::Label>, 8> messages_;  // by Message, then ours / theirs
+    std::array<std::string, 2> caseStates_;
+    std::array<engine::Ref<engine::Panel>, 8> messages_;  // by Message: about theirs, then ours
     engine::TweenId messageAnim_ = 0;
     bool started_seen_ = false;
     engine::EventSubscriptions events_;

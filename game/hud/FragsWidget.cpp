@@ -81,6 +81,8 @@ void FragsWidget::Build(engine::Panel& parent) {
     captureFlag_ = Group(*box, "frags_flags");
     flagsA_ = Number(*captureFlag_, "flags_a", UILayout::At({0, 0.5f}, {10, 0}, {80, 34}));
     flagsB_ = Number(*captureFlag_, "flags_b", UILayout::At({1, 0.5f}, {-10, 0}, {80, 34}));
+    flagsA_->color = {0.55f, 0.75f, 1, 1};
+    flagsB_->color = {1, 0.55f, 0.5f, 1};
     plantBomb_ = Group(*box, "frags_bomb");
     winsA_ = Number(*plantBomb_, "bomb_wins_a", UILayout::At({0, 0.5f}, {10, 0}, {80, 34}));
     winsA_->color = {0.55f, 0.75f, 1, 1};
