@@ -31,7 +31,9 @@ void PlaneCamera::Follow(float k) {
     const glm::vec3 wanted = t.position() + t.right() * m_CharacterOffset.x + t.up() * m_CharacterOffset.y +
                              t.forward() * m_CharacterOffset.z;
     const glm::vec3 pos = glm::mix(transform().position(), wanted, k);
-    glm::quat rot = t.rotation();
+    // Tipped down a little from the plane's own axes, so a climb still shows the horizon and
+    // the plane sits in the lower middle of the picture.
+    glm::quat rot = t.rotation() * glm::angleAxis(glm::radians(m_LookDownDegrees), glm::vec3(1, 0, 0));
     if (glm::dot(rot, transform().rotation()) < 0) rot = -rot;
     transform().SetPositionAndRotation(pos, glm::normalize(glm::slerp(transform().rotation(), rot, k)));
 }

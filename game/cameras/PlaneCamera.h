@@ -14,6 +14,7 @@ public:
     engine::Ref<PlaneController> m_Character;
     glm::vec3 m_CharacterOffset{0, 1, -6};
     float m_LerpFactor = 6;
+    float m_LookDownDegrees = 10;
     float m_DefaultFOV = 60;
     bool asPassenger = false;
 

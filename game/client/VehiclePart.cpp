@@ -2,6 +2,7 @@
 // car, helicopter, plane and horse controls, the map's parked vehicles, the script's enter,
 // leave, drive, lift, pitch, boost and horn commands, and the "vehicles" and "self.vehicle"
 // report keys.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -252,12 +253,14 @@ glm::vec3 Velocity(Vehicle& v) {
 nlohmann::ordered_json Altitude(Vehicle& v) {
     auto* physics = engine::PhysicsWorld::Get();
     if (!physics) return nullptr;
-    const glm::vec3 from = v.transform().position() + glm::vec3(0, 0.05f, 0);
+    // From a little above its origin: a body resting on the ground may sit a hair into it.
+    constexpr float kAbove = 0.5f;
+    const glm::vec3 from = v.transform().position() + glm::vec3(0, kAbove, 0);
     const uint32_t mask = ~(engine::LayerBit(CharacterLayers::kPlayer) | engine::LayerBit(CharacterLayers::kBodyPart) |
                             engine::LayerBit(VehicleLayers::kVehicle));
     auto hit = physics->Raycast(from, {0, -1, 0}, 2000, mask);
     if (!hit) return nullptr;
-    return std::round(double(hit->distance - 0.05f) * 100) / 100;
+    return std::round(double(std::max(hit->distance - kAbove, 0.0f)) * 100) / 100;
 }
 
 void AddReport(GameClient& client) {

@@ -254,11 +254,7 @@ void CarController::StreamRead(net::StreamReader& stream, double serverTimestamp
     CarStreamSample sample;
     if (!CarStreamSample::Read(stream, sample)) return;  // the view reports the bad sample
     resPos = sample.position();
-    glm::quat rot = sample.rotation();
-    // Keep the quaternions on one side, so the copy's blend between samples never swings
-    // the long way round.
-    if (glm::dot(rot, resRot) < 0) rot = -rot;
-    resRot = rot;
+    resRot = sample.RotationNear(resRot);
     if (SmoothMove* smooth = smoothMove.get()) smooth->AddStreamPack(resPos, resRot, serverTimestamp);
     if (CarCloneAssist* clone = carCloneAssist.get()) clone->SetParams(sample.steering(), sample.squaredSpeed());
 }

@@ -26,6 +26,12 @@ struct CarStreamSample {
     static CarStreamSample Pack(glm::vec3 position, glm::quat rotation, float steerInput, float sqrSpeed);
     glm::vec3 position() const;
     glm::quat rotation() const;
+    // The rotation on the same side as `previous`, so a copy's blend between two samples
+    // never swings the long way round.
+    glm::quat RotationNear(glm::quat previous) const {
+        const glm::quat r = rotation();
+        return glm::dot(r, previous) < 0 ? -r : r;
+    }
     float steering() const { return (float(steer) - 100) * 0.01f; }  // −1..1
     float squaredSpeed() const { return float(sqrSpeed); }
 

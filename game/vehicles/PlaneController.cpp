@@ -14,6 +14,7 @@
 #include "game/character/CharacterMotor.h"
 #include "game/vehicles/PlaneCarController.h"
 #include "game/vehicles/VehicleEffects.h"
+#include "game/vehicles/VehicleLayers.h"
 #include "net/client/NetworkView.h"
 
 namespace game {
@@ -48,6 +49,7 @@ void PlaneController::Start() {
     Vehicle::Start();
     if (engine::Rigidbody* body = rb.get()) body->SetUseGravity(false);
     DisablePhysics();  // parked until a driver comes
+    if (IsMine()) SettleOnGround();
     if (propeller) propeller->SetEnabled(false);
 }
 
@@ -162,6 +164,25 @@ void PlaneController::Move(glm::vec3 direction, bool sprint, bool dodge, float d
     }
     body->SetVelocity(velocity);
     body->SetAngularVelocity(glm::vec3(0));
+}
+
+// A new plane stands on its wheels where it was put down: parked, it is held where it is
+// and would otherwise hang at the height it was spawned at.
+void PlaneController::SettleOnGround() {
+    auto* physics = engine::PhysicsWorld::Get();
+    if (!physics) return;
+    constexpr float kReach = 3;
+    const glm::vec3 from = transform().position() + glm::vec3(0, 1, 0);
+    const uint32_t mask = ~(engine::LayerBit(CharacterLayers::kPlayer) | engine::LayerBit(CharacterLayers::kBodyPart) |
+                            engine::LayerBit(VehicleLayers::kVehicle));
+    bool found = false;
+    float nearest = 0;
+    for (const engine::RaycastHit& hit : physics->RaycastAll(from, {0, -1, 0}, kReach + 1, mask))
+        if (!Within(hit.gameObject, gameObject()) && (!found || hit.distance < nearest)) {
+            found = true;
+            nearest = hit.distance;
+        }
+    if (found) transform().SetPosition(from - glm::vec3(0, nearest, 0));
 }
 
 // Whether this step's move meets something solid faster than kCrashSpeed across its face.

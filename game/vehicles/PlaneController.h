@@ -87,6 +87,7 @@ protected:
 private:
     void Stick(float dt);
     bool HitsHard(glm::vec3 velocity, float dt);
+    void SettleOnGround();
     void Rotate(glm::quat worldRotation);
     uint64_t shutOff_ = 0;
     bool shutOffPending_ = false;

@@ -51,10 +51,8 @@ void VehiclePoseStream::StreamWrite(net::StreamWriter& stream) {
 void VehiclePoseStream::StreamRead(net::StreamReader& stream, double serverTimestamp) {
     CarStreamSample sample;
     if (!CarStreamSample::Read(stream, sample)) return;  // the view reports the bad sample
-    glm::quat rot = sample.rotation();
-    if (glm::dot(rot, lastRot_) < 0) rot = -rot;  // never blend the long way round
-    lastRot_ = rot;
-    if (SmoothMove* smooth = smooth_.get()) smooth->AddStreamPack(sample.position(), rot, serverTimestamp);
+    lastRot_ = sample.RotationNear(lastRot_);
+    if (SmoothMove* smooth = smooth_.get()) smooth->AddStreamPack(sample.position(), lastRot_, serverTimestamp);
 }
 
 }  // namespace game

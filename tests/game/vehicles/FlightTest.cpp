@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -53,21 +54,10 @@ protected:
     // Everybody on the deck and the master's vehicle of `templateName` beside them.
     void Start(int clients, const std::string& templateName) {
         ASSERT_TRUE(Gather(h, clients, GameMode::TeamFight));
-        for (int i = 0; i < clients; ++i)
-            h.As(i, [&] {
-                engine::GameObject* deck = h.client(i).app().world().Create("TestDeck");
-                deck->transform().SetPosition({0, kDeck.y - 0.5f, 0});
-                deck->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 640});
-            });
-        for (int i = 0; i < clients; ++i)
-            h.As(i, [&] { Own(h, i)->MoveTo(kDeck + glm::vec3(-4.0f + 2.0f * float(i), 0.05f, -4.5f)); });
+        StandOnDeck(h, clients, kDeck, -4.5f);
         h.Run(0.5);
-        h.As(0, [&] {
-            auto* session = h.client(0).app().GetSystem<net::NetSession>();
-            engine::GameObject* v = session->Instantiate(templateName, kDeck + glm::vec3(0, 0.1f, 0), {1, 0, 0, 0}, {}, true);
-            ASSERT_NE(v, nullptr);
-            vehicleId = v->GetComponent<net::NetworkView>()->viewId();
-        });
+        vehicleId = SpawnRoomVehicle(h, templateName, kDeck + glm::vec3(0, 0.1f, 0));
+        ASSERT_NE(vehicleId, 0);
         ASSERT_TRUE(h.StepUntil([&] {
             for (int i = 0; i < clients; ++i)
                 if (!Get<Vehicle>(i)) return false;
@@ -394,6 +384,39 @@ TEST_F(Flight, TheHelicoptersPilotFiresItsRocketsAndEveryClientSeesThem) {
     trigger(2, false);
     EXPECT_EQ(seen[0], fired);
     EXPECT_EQ(before - pods->ammo, fired);
+}
+
+// The script flies: lift climbs the helicopter, drive tilts it forward, and the report tells
+// each client's view of its velocity and its height above the deck; lift and pitch refuse
+// what they cannot do with a reason.
+TEST_F(Flight, TheScriptFliesAndTheReportGivesVelocityAndHeight) {
+    Start(2, "Helicopter");
+    auto entry = [&](int i) {
+        const nlohmann::json r = nlohmann::json::parse(h.client(i).Report());
+        for (const auto& v : r["vehicles"])
+            if (v["viewId"] == vehicleId) return std::make_pair(v, r["errors"]);
+        return std::make_pair(nlohmann::json(), r["errors"]);
+    };
+    std::vector<std::string> errors;
+    ASSERT_TRUE(h.client(1).script().Load("0 lift 1\n", errors));
+    h.Run(0.2);
+    EXPECT_EQ(entry(1).second.size(), 1u) << entry(1).second;  // not flying yet
+    for (int i = 0; i < 2; ++i) EXPECT_NEAR(entry(i).first["alt"].get<double>(), 0, 0.05) << i;
+    ASSERT_TRUE(Enter(1, false));
+    h.Run(1.0);
+    ASSERT_TRUE(h.client(1).script().Load("0 lift 1\n0 drive 1 0\n0 lift 3\n0 pitch 0.5\n", errors));
+    h.Run(2.5);
+    const auto [flown, complaints] = entry(1);
+    ASSERT_EQ(complaints.size(), 3u) << complaints;
+    EXPECT_NE(complaints[1].get<std::string>().find("-1..1"), std::string::npos) << complaints;
+    EXPECT_NE(complaints[2].get<std::string>().find("not flying a plane"), std::string::npos) << complaints;
+    EXPECT_GT(flown["alt"].get<double>(), 6);
+    EXPECT_GT(flown["vel"][1].get<double>(), 4);
+    EXPECT_GT(flown["vel"][2].get<double>(), 3);  // forward, along its heading
+    h.Run(0.5);
+    const auto seen = entry(0).first;  // the other client's copy, a fifth of a second behind
+    EXPECT_NEAR(seen["alt"].get<double>(), entry(1).first["alt"].get<double>(), 2.0);
+    EXPECT_GT(seen["vel"][1].get<double>(), 4);
 }
 
 class FlightCopies : public Flight, public ::testing::WithParamInterface<const char*> {

@@ -38,23 +38,11 @@ protected:
 
     void Start(int clients) {
         ASSERT_TRUE(Gather(h, clients, GameMode::TeamFight));
-        for (int i = 0; i < clients; ++i)
-            h.As(i, [&] {
-                engine::GameObject* deck = h.client(i).app().world().Create("TestDeck");
-                deck->transform().SetPosition({0, kDeck.y - 0.5f, 0});
-                deck->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 640});
-            });
         // Everybody stands on the deck, a few metres from where the car will be.
-        for (int i = 0; i < clients; ++i)
-            h.As(i, [&] { Own(h, i)->MoveTo(kDeck + glm::vec3(-4.0f + 2.0f * float(i), 0.05f, -3.6f)); });
+        StandOnDeck(h, clients, kDeck, -3.6f);
         h.Run(0.5);
-        // The master puts a car on the deck as a room object, as a map spawner does.
-        h.As(0, [&] {
-            auto* session = h.client(0).app().GetSystem<net::NetSession>();
-            engine::GameObject* car = session->Instantiate("Sedan", kDeck + glm::vec3(0, 0.4f, 0), {1, 0, 0, 0}, {}, true);
-            ASSERT_NE(car, nullptr);
-            carId = car->GetComponent<net::NetworkView>()->viewId();
-        });
+        carId = SpawnRoomVehicle(h, "Sedan", kDeck + glm::vec3(0, 0.4f, 0));
+        ASSERT_NE(carId, 0);
         ASSERT_TRUE(h.StepUntil([&] {
             for (int i = 0; i < clients; ++i)
                 if (!Car(i)) return false;
