@@ -829,6 +829,7 @@ def build(map_id, family, palette, size, modes, opt):
     place_vehicles(L, family, vehicle_areas, settings_for(family)["maxVehiclesCount"])
     place_hazards(L, family, palette, everywhere)
     place_mode_objects(L, modes, team_a, team_b, everywhere)
+    place_air_and_horses(L, family, everywhere)
     return L
 
 
@@ -948,6 +949,88 @@ def place_vehicles(L, family, areas, limit):
             break
         else:
             raise SystemExit(f"{L.map_id}: no room for the {name}")
+
+
+# Planes where an open field gives them a runway, helicopters on clear pads, horses in the
+# fields and towns. Placed after everything else, from their own draws: every other point
+# stays where it was, and a map without room for one simply has none.
+AIR_AND_HORSES = {
+    "field": ["Plane", "Helicopter", "BrownHorse", "WhiteHorse"],
+    "town": ["Helicopter", "WhiteHorse", "BrownHorse"],
+}
+PAD_CLEAR_RADIUS = 7.5   # the rotor's sweep and some
+RUNWAY_LENGTH = 70.0     # level, clear ground ahead of a plane's nose
+RUNWAY_HALF_WIDTH = 6.0  # the wings' reach and some
+
+
+def _runway(L, rng, area, tries=800):
+    others = [p for pts in L.points.values() for p, _ in pts]
+    for _ in range(tries):
+        x, z = rng.uniform(area[0], area[2]), rng.uniform(area[1], area[3])
+        yaw = rng.choice((0.0, 90.0, 180.0, 270.0))
+        fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
+        samples = [(x + fx * d + fz * w, z + fz * d - fx * w)
+                   for d in [-6.0 + 4.0 * i for i in range(int((RUNWAY_LENGTH + 6) / 4) + 1)]
+                   for w in (-RUNWAY_HALF_WIDTH, 0.0, RUNWAY_HALF_WIDTH)]
+        if any(L.lobby and L.in_lobby(sx, sz) for sx, sz in samples):
+            continue
+        # The strip is square to the axes: one box test a block, from the wheels to the tail.
+        xs, zs = [sx for sx, _ in samples], [sz for _, sz in samples]
+        lo_x, hi_x = min(xs) - BODY_RADIUS, max(xs) + BODY_RADIUS
+        lo_z, hi_z = min(zs) - BODY_RADIUS, max(zs) + BODY_RADIUS
+        if any(b.solid and b.lo[0] < hi_x and b.hi[0] > lo_x and b.lo[2] < hi_z and b.hi[2] > lo_z
+               and b.hi[1] > STAND + 0.2 and b.lo[1] < STAND + 3.0 for b in L.blocks + L.border):
+            continue
+        if any(L.surface_under(sx, sz, 0.01) != 0.0 for sx, sz in samples):
+            continue
+        if any(min(math.hypot(p[0] - sx, p[2] - sz) for sx, sz in samples) < 3 for p in others):
+            continue
+        return x, z, yaw
+    return None
+
+
+def _clear_square(L, x, z, half, top):
+    """Whether no solid block stands in the square of half-width `half` round (x, z) below
+    `top`: one box test a block (its world box, so a turned block counts a little wide)."""
+    return not any(b.solid and b.lo[0] < x + half and b.hi[0] > x - half and b.lo[2] < z + half
+                   and b.hi[2] > z - half and b.hi[1] > STAND + 0.2 and b.lo[1] < top
+                   for b in L.blocks + L.border)
+
+
+def _pad(L, rng, area, tries=600):
+    """A helicopter pad: level open ground the rotor's sweep clears, away from other points."""
+    others = [p for pts in L.points.values() for p, _ in pts]
+    for _ in range(tries):
+        x, z = rng.uniform(area[0], area[2]), rng.uniform(area[1], area[3])
+        if L.lobby and L.in_lobby(x, z):
+            continue
+        if not _clear_square(L, x, z, PAD_CLEAR_RADIUS, STAND + 4.0):
+            continue
+        ring = [(0, 0)] + [(PAD_CLEAR_RADIUS * math.cos(a), PAD_CLEAR_RADIUS * math.sin(a))
+                           for a in (i * math.pi / 4 for i in range(8))]
+        if any(L.surface_under(x + dx, z + dz, 0.01) != 0.0 for dx, dz in ring):
+            continue
+        if any(math.hypot(p[0] - x, p[2] - z) < PAD_CLEAR_RADIUS + 4 for p in others):
+            continue
+        return x, z
+    return None
+
+
+def place_air_and_horses(L, family, area):
+    rng = random.Random(L.map_id + "/aircraft")
+    for name in AIR_AND_HORSES.get(family, []):
+        if name == "Plane":
+            found = _runway(L, rng, area)
+            if found is None:
+                continue
+            x, z, yaw = found
+        else:
+            spot = _pad(L, rng, area) if name == "Helicopter" else _free_spot(L, rng, area, 2.0)
+            if spot is None:
+                continue
+            x, z = spot
+            yaw = round(rng.uniform(0, 360), 1)
+        L.points.setdefault("InvObjSpawner_" + name, []).append(((x, STAND, z), yaw))
 
 
 def _race_road(L):

@@ -173,6 +173,40 @@ TEST_P(MapContent, PointsStandOnGroundInsideTheBoundsAndOutsideBlocks) {
     }
 }
 
+// A plane stands at the start of a level, clear strip along its nose, long enough to reach
+// its speed and pull up; a helicopter stands where its rotor sweeps nothing.
+TEST_P(MapContent, PlanesHaveARunwayAndHelicoptersAClearPad) {
+    ArenaScript* arena = LoadInSupportedMode();
+    ASSERT_NE(arena, nullptr);
+    std::vector<Solid> solids;
+    for (engine::StaticGeometry* g : app.world().FindObjectsOfType<engine::StaticGeometry>())
+        solids.push_back({&g->gameObject().transform(),
+                          g->gameObject().GetComponent<engine::MeshRenderer>()->shape});
+    auto blocked = [&](glm::vec3 p) {
+        for (const Solid& s : solids)
+            for (float h : {0.3f, 1.2f, 2.2f})
+                if (Inside(s, p + glm::vec3(0, h, 0))) return true;
+        return false;
+    };
+    for (engine::Transform* plane : PointsOf("InvObjSpawner_Plane")) {
+        const glm::vec3 at = plane->position(), nose = plane->forward(), right = plane->right();
+        for (float d = 0; d <= 70; d += 2)
+            for (float w : {-5.0f, 0.0f, 5.0f}) {
+                const glm::vec3 p = at + nose * d + right * w;
+                EXPECT_FALSE(blocked(p)) << "the runway is blocked " << d << " m ahead, " << w << " m aside";
+                EXPECT_LE(std::abs(SurfaceUnder(solids, p) - SurfaceUnder(solids, at)), 0.05f)
+                    << "the runway is not level " << d << " m ahead, " << w << " m aside";
+            }
+    }
+    for (engine::Transform* heli : PointsOf("InvObjSpawner_Helicopter"))
+        for (int i = 0; i < 16; ++i) {
+            const float a = glm::radians(22.5f * float(i));
+            for (float r : {3.0f, 7.0f})
+                EXPECT_FALSE(blocked(heli->position() + glm::vec3(std::sin(a) * r, 0, std::cos(a) * r)))
+                    << "the rotor would hit something " << r << " m out";
+        }
+}
+
 using BattleRoyaleMaps = MapSceneFixture;
 
 TEST_F(BattleRoyaleMaps, LobbyPointsAreFencedInAndNobodyElseStartsThere) {
