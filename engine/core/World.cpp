@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/App.h"
 #include "engine/core/Component.h"
@@ -167,9 +168,12 @@ void World::FlushDestroyed() {
             Transform* p = o->transform().parent();
             if (p && !p->gameObject().destroyed_) p->DetachChild(&o->transform());
         }
+        // Only this round's objects: one destroyed from an OnDestroy above has not had its own
+        // OnDisable / OnDestroy yet and waits for the next round (it is in doomedObjects_).
+        const std::unordered_set<GameObject*> flushing(objects.begin(), objects.end());
         std::vector<std::unique_ptr<GameObject>> dying;
         for (auto& o : objects_)
-            if (o->destroyed_) dying.push_back(std::move(o));
+            if (flushing.contains(o.get())) dying.push_back(std::move(o));
         std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
         // Components go before objects, since a component's destructor may read its object;
         // the last made go first (as members of a class do), so a part that listens to one

@@ -108,6 +108,18 @@ const LifecycleCase kCases[] = {
      1,
      {"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable", "p.OnDisable", "c.OnDisable", "p.OnDestroy",
       "c.OnDestroy"}},
+
+    {"an object destroyed from another's OnDestroy gets its own disable and destroy, then goes",
+     [](App& app, Journal& j) {
+         Probe* a = AddProbe(app, j, "a");
+         GameObject* b = app.world().Create("b");
+         b->AddComponent<Probe>(j, "b");
+         a->onDestroy = [b](Probe& self) { self.gameObject().world().Destroy(b); };
+         app.world().Destroy(&a->gameObject());
+     },
+     1,
+     {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "b.Start", "b.FixedUpdate", "b.Update",
+      "b.LateUpdate", "a.OnDisable", "a.OnDestroy", "b.OnDisable", "b.OnDestroy"}},
 };
 
 class Lifecycle : public testing::TestWithParam<LifecycleCase> {};

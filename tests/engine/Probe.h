@@ -15,9 +15,9 @@ public:
     void Update() override { Note("Update"); if (onUpdate) onUpdate(*this); }
     void LateUpdate() override { Note("LateUpdate"); }
     void OnDisable() override { Note("OnDisable"); }
-    void OnDestroy() override { Note("OnDestroy"); }
+    void OnDestroy() override { Note("OnDestroy"); if (onDestroy) onDestroy(*this); }
 
-    std::function<void(Probe&)> onAwake, onStart, onUpdate;
+    std::function<void(Probe&)> onAwake, onStart, onUpdate, onDestroy;
 
 private:
     void Note(const char* what) { journal_.push_back(name_ + "." + what); }
