@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,7 @@ namespace {
 
 struct StoreFixture : testing::Test {
     fs::path dir = fs::temp_directory_path() /
-                   ("store-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   ("store-" + std::to_string(::getpid()) + "-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     DebugLog log{"test"};
     void SetUp() override { fs::remove_all(dir); }

@@ -1,18 +1,21 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
 #include "engine/core/App.h"
 
-// A folder of the test's own, removed after everything declared after it.
+// A folder of the test's own, removed after everything declared after it. The process id
+// keeps two runs of the suite on one machine (or a rerun while an old one ends) apart.
 struct TestDir {
     std::filesystem::path path;
     explicit TestDir(const std::string& prefix) {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         path = std::filesystem::temp_directory_path() /
-               (prefix + std::string(info->test_suite_name()) + "-" + info->name());
+               (prefix + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
         std::filesystem::remove_all(path);
     }
     ~TestDir() { std::filesystem::remove_all(path); }

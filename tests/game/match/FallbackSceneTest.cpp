@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +21,7 @@ class FallbackScene : public MapSceneFixture {
 protected:
     FallbackScene() {
         dir_ = fs::temp_directory_path() /
-               ("arena_maps_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               ("arena_maps_" + std::to_string(::getpid()) +
                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_ / "maps");
         if (const char* old = std::getenv("ARENA_CONTENT_DIR")) previous_ = old;

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,7 +17,7 @@ struct ServicesFixture : testing::Test {
     std::filesystem::path dir = [] {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         auto p = std::filesystem::temp_directory_path() /
-                 ("game-services-" + std::string(info->test_suite_name()) + "-" + info->name());
+                 ("game-services-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
         std::filesystem::remove_all(p);
         return p;
     }();
