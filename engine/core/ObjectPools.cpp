@@ -17,6 +17,7 @@ GameObject* ObjectPools::Make(const std::string& templateName, Pool& pool) {
     if (!object) return nullptr;
     object->SetActive(false);
     pool.all.emplace_back(object);
+    members_[object] = Ref<GameObject>(object);
     return object;
 }
 
@@ -24,6 +25,7 @@ bool ObjectPools::CreatePool(const std::string& templateName, int count) {
     if (!app_.templates().Has(templateName)) return false;
     Pool& pool = pools_[templateName];
     Prune(pool);
+    std::erase_if(members_, [](const auto& m) { return !m.second; });  // a scene's worth gone
     for (int i = 0; i < count; ++i) Make(templateName, pool);
     return true;
 }
@@ -46,13 +48,14 @@ GameObject* ObjectPools::Take(const std::string& templateName, glm::vec3 positio
 
 bool ObjectPools::Return(GameObject* object) {
     if (!object) return false;
-    for (auto& [name, pool] : pools_)
-        for (auto& r : pool.all)
-            if (r.get() == object) {
-                object->SetActive(false);
-                return true;
-            }
-    return false;
+    auto it = members_.find(object);
+    if (it == members_.end()) return false;
+    if (it->second.get() != object) {
+        members_.erase(it);  // the pooled object is gone; this is another one
+        return false;
+    }
+    object->SetActive(false);
+    return true;
 }
 
 int ObjectPools::CountInactive(const std::string& templateName) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -41,6 +42,9 @@ private:
     void Prune(Pool& pool);
     App& app_;
     std::map<std::string, Pool> pools_;
+    // Every object a pool made, for Return (a handle: an object gone never matches another
+    // made later at the same address).
+    std::unordered_map<const GameObject*, Ref<GameObject>> members_;
 };
 
 }  // namespace engine

@@ -130,8 +130,10 @@ void InstallHudPart(GameClient& client) {
     engine::App* app = &client.app();
     const bool window = !client.options().headless;
     auto adopted = std::make_shared<std::vector<std::string>>();
-    client.app().scenes().SceneLoaded.Subscribe([app, adopted, window](const std::string& scene) {
+    auto nextLook = std::make_shared<double>(0);
+    client.app().scenes().SceneLoaded.Subscribe([app, adopted, window, nextLook](const std::string& scene) {
         adopted->clear();
+        *nextLook = 0;
         if (scene == "MainMenu") return;
         engine::GameObject* o = app->world().Create("GameWindow");
         o->AddComponent<engine::UIView>("GameWindow");
@@ -148,11 +150,20 @@ void InstallHudPart(GameClient& client) {
         if (engine::GameObject* eye = app->world().Find("Main Camera"))
             if (!eye->GetComponent<KillerCamera>()) eye->AddComponent<KillerCamera>();
     });
-    client.AddFrameHook([app, adopted, window] {
+    // The searches by name walk every object: the HUDs are looked for a few times a second
+    // (a mode's panel may come later), the minimap's camera once.
+    auto minimap = std::make_shared<engine::Ref<engine::GameObject>>();
+    client.AddFrameHook([app, adopted, window, minimap, nextLook] {
         engine::App::Scope scope(*app);
-        if (GameWindow* gw = GameWindow::instance.get()) AdoptHuds(*app, *gw, *adopted);
+        const double now = app->time().time;
+        if (GameWindow* gw = GameWindow::instance.get(); gw && now >= *nextLook) {
+            *nextLook = now + 0.25;
+            AdoptHuds(*app, *gw, *adopted);
+        }
         // The minimap follows our character while there is one (and a window to draw it).
-        if (engine::GameObject* mini = app->world().Find("MiniMapCamera")) {
+        if (!*minimap && GameWindow::instance.get())
+            *minimap = engine::Ref<engine::GameObject>(app->world().Find("MiniMapCamera"));
+        if (engine::GameObject* mini = minimap->get()) {
             CharacterMotor* self = OurCharacter();
             mini->GetComponent<MiniMapCamera>()->target = self ? &self->gameObject() : nullptr;
             mini->GetComponent<engine::Camera>()->isActive = window && self != nullptr;

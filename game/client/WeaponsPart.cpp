@@ -123,6 +123,7 @@ void ToggleCameras(engine::App& app);
 
 struct ScopeState {
     bool fromThirdPerson = false;  // the scope went up in third person: coming down goes back
+    engine::Ref<TPSCamera> thirdPerson;  // found once per scene
 };
 
 // Each frame: the window's scope panel while the camera in use looks through a scope; a gun
@@ -131,8 +132,10 @@ void AddScopeHook(GameClient& client, std::shared_ptr<ScopeState> scope) {
     engine::App* app = &client.app();
     client.AddFrameHook([app, scope] {
         FPSCamera* fps = FPSCamera::instance.get();
-        TPSCamera* tps = app->world().FindObjectOfType<TPSCamera>();
         CharacterMotor* self = OurCharacter();
+        if (!fps && !self) return;  // the menu
+        if (!scope->thirdPerson) scope->thirdPerson = engine::Ref<TPSCamera>(app->world().FindObjectOfType<TPSCamera>());
+        TPSCamera* tps = scope->thirdPerson.get();
         PlayerWeaponManager* w = WeaponsOf(self);
         BaseWeaponScript* gun = w ? w->currentWeapon() : nullptr;
         const bool allowed = gun && gun->def && gun->def->hasSniperMode && self->IsAlive() && !self->isInCar();

@@ -27,20 +27,28 @@ namespace {
 
 constexpr glm::vec2 kOffScreen{-9900, -9900};
 
-engine::Collider* HeadOf(CharacterMotor& c) {
+// Each character's head: found once (a walk of every part), then kept by handle.
+engine::Collider* HeadOf(CharacterMotor& c, HeadCache& heads) {
+    auto it = heads.find(&c);
+    if (it != heads.end() && it->second && it->second->GetComponentInParent<CharacterMotor>() == &c)
+        return it->second.get();
+    if (heads.size() > 64) std::erase_if(heads, [](const auto& h) { return !h.second; });
     for (BodyPartDmgReceiver* r : c.gameObject().GetComponentsInChildren<BodyPartDmgReceiver>())
         if (r->bodyPart == BodyPart::Head)
-            if (auto* col = r->gameObject().GetComponent<engine::Collider>()) return col;
+            if (auto* col = r->gameObject().GetComponent<engine::Collider>()) {
+                heads[&c] = engine::Ref<engine::Collider>(col);
+                return col;
+            }
     return nullptr;
 }
 
-glm::vec3 HeadPoint(CharacterMotor& c) {
-    if (engine::Collider* h = HeadOf(c)) return h->transform().position();
+glm::vec3 HeadPoint(CharacterMotor& c, HeadCache& heads) {
+    if (engine::Collider* h = HeadOf(c, heads)) return h->transform().position();
     return c.transform().position() + glm::vec3(0, 1.6f, 0);
 }
 
 // Where the plate hangs: a little over the head.
-glm::vec3 HudPivot(CharacterMotor& c) { return HeadPoint(c) + glm::vec3(0, 0.45f, 0); }
+glm::vec3 HudPivot(CharacterMotor& c, HeadCache& heads) { return HeadPoint(c, heads) + glm::vec3(0, 0.45f, 0); }
 
 float Random01() { return float(std::rand()) / float(RAND_MAX); }
 
@@ -132,14 +140,14 @@ void HUDManager::AimTest() {
     const ArenaScript* arena = match_->arena();
     const float range = arena ? arena->HUD_RaycastDist : 500;
     const double now = app().time().time;
-    const glm::vec3 eye = HeadPoint(*self);
-    engine::Collider* ownHead = HeadOf(*self);
+    const glm::vec3 eye = HeadPoint(*self, heads_);
+    engine::Collider* ownHead = HeadOf(*self, heads_);
     for (auto& h : huds) {
         h->lastAtGunPointTime = -1;
         CharacterMotor* c = h->player.get();
         if (!c) continue;
-        engine::Collider* head = HeadOf(*c);
-        const glm::vec3 target = HeadPoint(*c);
+        engine::Collider* head = HeadOf(*c, heads_);
+        const glm::vec3 target = HeadPoint(*c, heads_);
         std::optional<glm::vec3> v = ViewportPoint(target);
         if (!v || v->z < 0 || v->z > range || v->x < -0.1f || v->x > 1.1f || v->y < -0.2f || v->y > 1.1f) continue;
         if (gc->IsTeamMate(c->team)) {
@@ -173,7 +181,7 @@ void HUDManager::LateUpdate() {
                 h->Hide();
                 continue;
             }
-            const glm::vec2 at = GetScreenPos(HudPivot(*c));
+            const glm::vec2 at = GetScreenPos(HudPivot(*c, heads_));
             if (at == kOffScreen) {
                 h->Hide();
                 continue;

@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -14,6 +15,7 @@
 
 namespace engine {
 class Camera;
+class Collider;
 class Label;
 class Panel;
 }  // namespace engine
@@ -27,6 +29,8 @@ class MatchContext;
 // for a team mate in view and for an enemy in clear line of sight from our head; the sight
 // test runs at most every 0.17 seconds, and a plate stays until the next test clears it.
 // Plates and numbers come from pools.
+using HeadCache = std::unordered_map<const CharacterMotor*, engine::Ref<engine::Collider>>;
+
 class HUDManager : public engine::Component {
 public:
     static constexpr double kAimTestSeconds = 0.17;
@@ -69,6 +73,7 @@ private:
     const MatchContext* match_ = nullptr;
     engine::Ref<engine::Panel> canvas_;
     std::vector<std::unique_ptr<PlayerUIHUD>> platePool_;
+    HeadCache heads_;  // each character's head collider
     std::vector<DamageNumber> numbers_;
     double lasrRayTime = -1;
     engine::EventSubscriptions events_;
