@@ -46,7 +46,7 @@ void LoadSavedGameScreen::BuildList() {
         row->label().alignment = engine::TextAlignment::MiddleLeft;
         row->onClick += [this, title] { LoadGame(title); };
         auto* del = row->Add<engine::Button>("saved_game_delete_" + std::to_string(i + 1), LocalizationManager::Text("delete"));
-        del->layout = engine::UILayout::At({1, 0.5f}, {-70, 0}, {130, 44});
+        del->layout = engine::UILayout::At({1, 0.5f}, {-10, 0}, {130, 44});  // right of the title
         del->onClick += [this, title] { DeleteGame(title); };
         rows.push_back(row);
     }

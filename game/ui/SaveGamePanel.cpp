@@ -39,10 +39,11 @@ void SaveGamePanel::Awake() {
     gameNameInput->SetCharacterLimit(GameSavingManager::kMaxTypedTitleChars);
     gameNameInput->placeholder().text = LocalizationManager::Text("save_game_name");
     auto* save = window->Add<engine::Button>("save_game_confirm", LocalizationManager::Text("save"));
-    save->layout = engine::UILayout::At({0.27f, 1}, {0, -44}, {200, 56});
+    // Side by side under the field, clear of it and of each other.
+    save->layout = engine::UILayout::At({0.5f, 1}, {-110, -24}, {200, 56});
     save->onClick += [this] { OnSaveBtnClick(); };
     auto* close = window->Add<engine::Button>("save_game_close", LocalizationManager::Text("close"));
-    close->layout = engine::UILayout::At({0.73f, 1}, {0, -44}, {200, 56});
+    close->layout = engine::UILayout::At({0.5f, 1}, {110, -24}, {200, 56});
     close->onClick += [this] { ShowSaveGamePanel(false); };
     window->SetVisible(false);
 }

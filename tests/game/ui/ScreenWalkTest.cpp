@@ -6,6 +6,12 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/core/Transform.h"
+#include "game/character/Characters.h"
+#include "game/sandbox/InventoryObject.h"
+#include "net/client/NetSession.h"
+#include "net/client/NetworkView.h"
 #include "engine/ui/Label.h"
 #include "game/match/GameController.h"
 #include "game/ui/MainMenuScreen.h"
@@ -169,6 +175,61 @@ TEST_P(ScreenWalk, EveryScreenIsTranslatedAndLaidOutClean) {
     h.Run(1.5);
     ASSERT_TRUE(Shown(i, "team_fight_table"));
     Check(i, "match, results");
+}
+
+// The sandbox's own windows over a match: the inventory, the carry controls, the save window,
+// and the saved maps screen of the menu.
+TEST_P(ScreenWalk, TheSandboxWindowsAreTranslatedAndLaidOutClean) {
+    ClientOptions builder;
+    builder.lang = GetParam();
+    builder.create = "yard";
+    builder.mode = "Sandbox";
+    builder.map = "Proto01";
+    const int i = AddClient(builder);
+    ASSERT_TRUE(h.StepUntil([&] { return h.Spawned(i) && Shown(i, "inventory"); }, 900));
+    if (Shown(i, "consent_window")) {
+        ASSERT_TRUE(Tap(i, "consent_yes"));
+    }
+    Check(i, "sandbox match");
+    ASSERT_TRUE(Tap(i, "inventory"));
+    h.Step();
+    ASSERT_TRUE(Shown(i, "inventory_window"));
+    Check(i, "inventory");
+    ASSERT_TRUE(Tap(i, "inv_item_0_Crate"));
+    h.Run(1.5);
+    // Picked up: the carry controls.
+    auto aimAtCrate = [&] {
+        h.As(i, [&] {
+            CharacterMotor* me = OurCharacter();
+            for (const auto& [id, view] : net::NetSession::Get()->views())
+                if (auto* crate = view->GetComponent<InventoryObject>())
+                    me->TargetAndLookPoint = crate->transform().position() + glm::vec3(0, 0.5f, 0);
+        });
+    };
+    ASSERT_TRUE(h.StepUntil([&] {
+        aimAtCrate();
+        return Shown(i, "select_item");
+    })) << "offered while the crosshair is on it";
+    aimAtCrate();
+    ASSERT_TRUE(Tap(i, "select_item"));
+    ASSERT_TRUE(h.StepUntil([&] { return Shown(i, "deselect_item"); }));
+    Check(i, "carrying");
+    ASSERT_TRUE(Tap(i, "deselect_item"));
+    ASSERT_TRUE(Tap(i, "save_game"));
+    h.Step();
+    ASSERT_TRUE(Shown(i, "save_game_panel"));
+    Check(i, "save window");
+    h.As(i, [&] { engine::UIRoot::Get().Find<engine::InputField>("save_game_title")->SetText("Fort"); });
+    ASSERT_TRUE(Tap(i, "save_game_confirm"));
+    h.Step();
+
+    h.As(i, [] { GameController::instance.get()->GoToMainMenu(); });
+    ASSERT_TRUE(h.StepUntil([&] { return Shown(i, "servers"); }, 300));
+    ASSERT_TRUE(OpenRoomList(i));
+    ASSERT_TRUE(Tap(i, "load_saved_game"));
+    h.Step();
+    ASSERT_TRUE(Shown(i, "saved_game_1"));
+    Check(i, "saved maps");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenWalk, testing::Values("en", "ru"),
