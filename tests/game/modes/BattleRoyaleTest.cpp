@@ -312,3 +312,30 @@ TEST_F(BattleRoyale, AFullRoomStartsAtOnceAndALonePlayerGoesBackToTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BattleRoyaleRewards, KillsAndAssistsPayAsTheTablesSay) {
+    struct SoloCase {
+        int kills, assists;
+        bool winner;
+        int coins, exp;
+    };
+    for (const SoloCase& c : {SoloCase{0, 0, false, 10, 20}, SoloCase{3, 2, false, 16, 35}, SoloCase{0, 0, true, 35, 70},
+                              SoloCase{4, 1, true, 43, 85}}) {
+        const ModeRewards::Amount a = ModeRewards::BattleRoyaleSolo(c.kills, c.assists, c.winner);
+        EXPECT_EQ(a.coins, c.coins) << c.kills << " " << c.assists << " " << c.winner;
+        EXPECT_EQ(a.exp, c.exp) << c.kills << " " << c.assists << " " << c.winner;
+    }
+    // A fall in teams: kills + 0.51 of the assists, rounded down, + 5: one assist counts
+    // nothing, two count 1, three count 1, four count 2.
+    struct FallCase {
+        int kills, assists, reward;
+    };
+    for (const FallCase& c : {FallCase{0, 0, 5}, FallCase{0, 1, 5}, FallCase{0, 2, 6}, FallCase{2, 3, 8}, FallCase{1, 4, 8}})
+        EXPECT_EQ(ModeRewards::BattleRoyaleTeamsFall(c.kills, c.assists), c.reward) << c.kills << " " << c.assists;
+    EXPECT_EQ(ModeRewards::BattleRoyaleTeamsBonus(true), 10);
+    EXPECT_EQ(ModeRewards::BattleRoyaleTeamsBonus(false), 2);
+}
+
+}  // namespace
