@@ -7,6 +7,7 @@
 #include "engine/ui/UIView.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
+#include "game/input/HeldStick.h"
 #include "game/input/OurVehicle.h"
 #include "game/input/VehiclePadButtons.h"
 #include "game/vehicles/CharacterSeat.h"
@@ -62,7 +63,9 @@ void HeliInputController::Keys(HelicopterController& heli) {
     auto axis = [&](KeyCode minus, KeyCode plus) { return float(input.GetKey(plus)) - float(input.GetKey(minus)); };
     const float lift = axis(KeyCode::C, KeyCode::Space);
     if (lift != 0 || input.GetKeyUp(KeyCode::Space) || input.GetKeyUp(KeyCode::C)) SetLift(lift);
-    SetDelta({axis(KeyCode::Q, KeyCode::E), axis(KeyCode::S, KeyCode::W)});
+    glm::vec2 stick{axis(KeyCode::Q, KeyCode::E), axis(KeyCode::S, KeyCode::W)};
+    if (glm::vec2 held; HeldStick(held)) stick = held;
+    SetDelta(stick);
     heli.SetStrafe(axis(KeyCode::A, KeyCode::D));
     if (input.GetMouseButtonDown(0)) ShootBtnDown();
     if (input.GetMouseButtonUp(0)) ShootBtnUp();

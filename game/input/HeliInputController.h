@@ -14,8 +14,8 @@ class Panel;
 namespace game {
 class HelicopterController;
 
-// The helicopter's controls: the climb and descend buttons and the rockets on the touch
-// panel; on the desktop Space climbs, C descends, W/S tilt forward and back, A/D strafe,
+// The helicopter's controls: the on-screen stick (forward tilts, sideways turns), the climb
+// and descend buttons and the rockets on the touch panel; on the desktop Space climbs, C descends, W/S tilt forward and back, A/D strafe,
 // Q/E turn, the left mouse button fires the rockets. Only the driver flies and fires: a
 // passenger's copy is kinematic, and its shots would not go through the vehicle's owner.
 class HeliInputController : public engine::Component, public IJoystickListener {

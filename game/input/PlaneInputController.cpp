@@ -9,6 +9,7 @@
 #include "engine/ui/UIView.h"
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
+#include "game/input/HeldStick.h"
 #include "game/input/OurVehicle.h"
 #include "game/input/VehiclePadButtons.h"
 #include "game/vehicles/CharacterSeat.h"
@@ -67,7 +68,9 @@ void PlaneInputController::Keys(PlaneController& plane) {
     if (input.GetKeyUp(KeyCode::S)) OnEngineUpBtnUp();
     auto axis = [&](KeyCode minus, KeyCode plus) { return float(input.GetKey(plus)) - float(input.GetKey(minus)); };
     glm::vec2 stick{axis(KeyCode::LeftArrow, KeyCode::RightArrow), axis(KeyCode::DownArrow, KeyCode::UpArrow)};
-    if (mouseStick && stick == glm::vec2(0)) {
+    if (glm::vec2 held; HeldStick(held)) {
+        stick = held;
+    } else if (mouseStick && stick == glm::vec2(0)) {
         const glm::vec2 m = input.mouseDelta() * kMouseStick;
         stick = glm::clamp(glm::vec2(m.x, m.y), glm::vec2(-1), glm::vec2(1));
     }

@@ -13,8 +13,8 @@ class Panel;
 namespace game {
 class PlaneController;
 
-// The plane's controls: the two engine buttons on the touch panel (the lower one is full
-// throttle, the upper throttles back); on the desktop W/S do the same, the arrows or the
+// The plane's controls: the on-screen stick and the two engine buttons on the touch panel
+// (the lower one is full throttle, the upper throttles back); on the desktop W/S do the same, the arrows or the
 // mouse are the stick (up pushes the nose down, as a real stick), A/D the rudder. Only the
 // driver flies; a passenger sees no flight buttons.
 class PlaneInputController : public engine::Component, public IJoystickListener {

@@ -15,7 +15,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/combat/BaseWeaponScript.h"
 #include "game/combat/WeaponTypes.h"
+#include "engine/input/Input.h"
+#include "game/input/GameInputController.h"
 #include "game/input/HeliInputController.h"
+#include "game/input/JoystickController.h"
 #include "game/input/HorseInputController.h"
 #include "game/input/PlaneInputController.h"
 #include "game/match/GameController.h"
@@ -338,6 +341,31 @@ TEST_F(Flight, AHelicopterTurnsBankedAndAPassengersControlsDoNotFlyIt) {
     EXPECT_FLOAT_EQ(heli->liftForce, 0);
     EXPECT_FLOAT_EQ(Get<HelicopterController>(0)->delta.y, 0);
     EXPECT_TRUE(Get<HelicopterController>(0)->rb->isKinematic());
+}
+
+// A finger on the on-screen stick flies: pushed up it tilts the helicopter forward and pushes
+// the plane's nose down, as the keys do; let go, the keys have it again.
+TEST_F(Flight, TheOnScreenStickFliesTheHelicopter) {
+    Start(2, "Helicopter");
+    ASSERT_TRUE(Enter(1, false));
+    h.Run(1.5);
+    HelicopterController* heli = Get<HelicopterController>(1);
+    ASSERT_TRUE(heli->Flying());
+    JoystickController* stick = nullptr;
+    h.As(1, [&] {
+        stick = GameInputController::instance.get()->myJoystick;
+        ASSERT_NE(stick, nullptr);
+        stick->touchInput = false;  // the mouse holds it
+        stick->touchStartPos = {200, 500};
+        stick->isActive = true;
+        engine::Input::Of(h.client(1).app()).SetMousePosition({200, 420});  // straight up
+    });
+    h.Run(0.2);
+    EXPECT_NEAR(heli->delta.y, 1, 1e-3);
+    EXPECT_NEAR(heli->delta.x, 0, 1e-3);
+    h.As(1, [&] { stick->OnTouchUp(); });
+    h.Run(0.2);
+    EXPECT_EQ(heli->delta, glm::vec2(0));
 }
 
 // The pilot's rocket pods: held, they fire at the launcher's own rate through the vehicle's
