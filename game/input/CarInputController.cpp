@@ -69,7 +69,8 @@ void CarInputController::Awake() {
     shoot->onPress += [this] { ShootBtnDown(); };
     shoot->onRelease += [this] { ShootBtnUp(); };
     shoot_ = shoot;
-    auto* leave = VehiclePadButton(root, "car_leave", "Get out", {1, 0}, {-110, 120}, {160, 70});
+    // Top right, beside the minimap (which ends 240 px from the right edge), never under it.
+    auto* leave = VehiclePadButton(root, "car_leave", "Get out", {1, 0}, {-50, 110}, {160, 70});
     leave->onClick += [] { GetOutPressed->Invoke(); };
     leave_ = leave;
 

@@ -12,7 +12,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RaycastVehicle.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/LayoutCheck.h"
+#include "engine/ui/UIRoot.h"
 #include "game/character/CharacterHealth.h"
+#include "game/hud/GameWindow.h"
 #include "game/input/CarInputController.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/CharacterSeat.h"
@@ -257,6 +260,36 @@ TEST_F(SeatProtocol, TheScriptDrivesAndTheReportSaysWhoSitsWhere) {
         EXPECT_GT((*car)["pos"][2].get<double>(), kDeck.z + 3);  // it drove off
     }
     EXPECT_FALSE(Car(0)->hornPlaying);  // a second of horn, heard everywhere, then off
+}
+
+// Seated, the car's buttons (get out, fire, horn, boost) lie clear of the minimap and of each
+// other, for the driver and for the passenger, on a small and a large screen.
+TEST_F(SeatProtocol, TheSeatedControlsLieClearOfTheMinimap) {
+    Start(2);
+    ASSERT_TRUE(Enter(0, false));
+    h.Run(1.0);
+    ASSERT_TRUE(Enter(1, true));
+    h.Run(1.0);
+    for (int i : {0, 1}) {
+        h.As(i, [&] { GameWindow::instance.get()->showMinimap = true; });
+        h.Step(2);
+        for (glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(1920, 1080)}) {
+            SCOPED_TRACE(testing::Message() << (i == 0 ? "driver " : "passenger ") << screen.x << "x" << screen.y);
+            std::vector<engine::LayoutFault> faults;
+            bool minimap = false, leave = false;
+            h.As(i, [&] {
+                engine::UIRoot& ui = engine::UIRoot::Get();
+                ui.SetScreenSize(screen);
+                minimap = ui.Find("minimap") && ui.Find("minimap")->IsVisibleInHierarchy();
+                leave = ui.Find("car_leave") && ui.Find("car_leave")->IsVisibleInHierarchy();
+                faults = engine::CheckLayout(ui.root());
+                ui.SetScreenSize({1280, 720});
+            });
+            EXPECT_TRUE(minimap);
+            EXPECT_TRUE(leave);
+            EXPECT_TRUE(faults.empty()) << engine::Describe(faults);
+        }
+    }
 }
 
 TEST_F(SeatProtocol, ThePanelHoldsTheHandBrakeWithNoPedalAndStopsTheCarAtTheMatchEnd) {
