@@ -43,10 +43,14 @@ void InputHudPanel::Awake() {
     look->layout = engine::UILayout::Fill();
     auto* stickArea = hud.Add<engine::Selectable>("stick_area");
     stickArea->layout = {{0, 0.4f}, {0.4f, 1}, {0, 0}, {0, 0}, {0, 0}};
+    // The stick comes up under the finger (JoystickController shows and places it) and is
+    // see-through, so the chat lines and the map stay readable behind it.
     auto* base = stickArea->Add<engine::Image>("stick_base");
     base->layout = engine::UILayout::At({0, 0}, {0, 0}, {200, 200});
+    base->color = {1, 1, 1, 0.18f};
     auto* knob = base->Add<engine::Image>("stick_knob");
     knob->layout = engine::UILayout::At({0.5f, 0.5f}, {0, 0}, {80, 80});
+    knob->color = {1, 1, 1, 0.45f};
 
     auto* fire = RoundButton(hud, "fire", "Fire", {60, 200});
     auto* jump = RoundButton(hud, "jump", "Jump", {200, 80});
@@ -71,7 +75,7 @@ void InputHudPanel::Awake() {
     tipText->fit.wrap = true;
     autoshoot_ = autoshoot;
     autoshootTip_ = tip;
-    for (engine::UIElement* e : std::initializer_list<engine::UIElement*>{base, fire, jump, reload, medicine, autoshoot})
+    for (engine::UIElement* e : std::initializer_list<engine::UIElement*>{fire, jump, reload, medicine, autoshoot})
         touchOnly_.emplace_back(e);
 
     if (stick) {
