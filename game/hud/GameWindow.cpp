@@ -55,6 +55,16 @@ T* Part(engine::GameObject& owner, const char* name, engine::UIView*& view) {
     return o->AddComponent<T>();
 }
 
+// Moves `e` before its siblings (each of them moved after it, in its order): drawn under them.
+void DrawUnderSiblings(engine::UIElement& e) {
+    engine::UIElement* parent = e.parent();
+    if (!parent) return;
+    std::vector<engine::UIElement*> others;
+    for (const auto& c : parent->children())
+        if (c.get() != &e) others.push_back(c.get());
+    for (engine::UIElement* o : others) o->SetAsLastSibling();
+}
+
 }  // namespace
 
 const std::array<std::string, 61>& GameWindow::TimeStrings() { return FragsWidget::TimeStrings; }
@@ -121,8 +131,16 @@ void GameWindow::Awake() {
     heliPanel_ = VehiclePanel(main, "heli_controls");
     planePanel_ = VehiclePanel(main, "plane_controls");
     horsePanel_ = VehiclePanel(main, "horse_controls");
-    sniperAim_ = VehiclePanel(main, "sniper_aim");
     // Through the scope: the round of the lens between two dark sides, and its cross hairs.
+    // A view of its own drawn before every other, so the controls a player needs while
+    // scoped (fire, the scope button, the ammunition) stay over the dark sides.
+    // A scene object as this window is: it goes with the map.
+    engine::GameObject* scope = app().world().Create("SniperAim");
+    auto* scopeView = scope->AddComponent<engine::UIView>("SniperAim");
+    DrawUnderSiblings(scopeView->panel());
+    scopeView->panel().mayOverlap = true;  // a backdrop under the HUD
+    adopted_.emplace_back(scopeView);
+    sniperAim_ = VehiclePanel(scopeView->panel(), "sniper_aim");
     const glm::vec4 dark{0.02f, 0.02f, 0.03f, 0.6f}, hair{0.05f, 0.05f, 0.05f, 0.9f};
     auto band = [&](const char* id, UILayout layout, glm::vec4 color) {
         auto* p = sniperAim_->Add<engine::Panel>(id);
