@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/MeshRenderer.h"
 #include "game/character/CharacterMotor.h"
 #include "game/input/GameInputController.h"
 #include "game/match/GameController.h"
@@ -143,7 +144,28 @@ void TPSCamera::LateUpdate() {
     transform().LookAt(pivot->position());
     ShoulderCollision();
     CameraCollision(dt);
+    // How near the camera came to our body: to the shoulder pivot, or to the upright line
+    // from our feet to the pivot's height (under us while looking steeply up).
+    const glm::vec3 at = transform().position(), feet = followed->position();
+    const float up = std::clamp(at.y - feet.y, 0.0f, s.pivotHeight);
+    const float nearBody = std::min(glm::length(at - pivot->position()), glm::length(at - (feet + glm::vec3(0, up, 0))));
+    FadeBody(followed, nearBody < s.bodyFadeDistance);
     Aim();
+}
+
+// Pulled in to the shoulder the camera would look out from inside our arms: the body then
+// shows only as its shadow, and comes back as the camera moves out.
+void TPSCamera::FadeBody(engine::Transform* body, bool fade) {
+    engine::GameObject* object = body ? &body->gameObject() : nullptr;
+    if (fadedBody_.get() != object) {
+        if (engine::GameObject* old = fadedBody_.get(); old && bodyFaded)
+            for (engine::MeshRenderer* r : old->GetComponentsInChildren<engine::MeshRenderer>(true)) r->shadowsOnly = false;
+        bodyFaded = false;
+        fadedBody_ = object;
+    }
+    if (!object || fade == bodyFaded) return;
+    bodyFaded = fade;
+    for (engine::MeshRenderer* r : object->GetComponentsInChildren<engine::MeshRenderer>(true)) r->shadowsOnly = fade;
 }
 
 void TPSCamera::ShoulderCollision() {

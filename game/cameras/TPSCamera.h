@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/AppLocal.h"
+#include "engine/core/Ref.h"
 #include "game/cameras/BaseCamera.h"
 #include "game/cameras/TPSCamSettings.h"
 #include "game/cameras/TPSCameraTuning.h"
@@ -38,6 +39,7 @@ public:
     float distanceVel = 0;
     glm::vec3 relVel{0};
     bool isInSniperMode = false;
+    bool bodyFaded = false;  // our body is drawn as its shadow only: the camera is too near it
     glm::vec2 smallMouseDelta{0}, bigMouseDelta{0}, prevBigMouseDelta{0}, bufSpeed{0};
     float startParentAng = 0;
     float startPivotAng = 0;
@@ -45,6 +47,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override { FadeBody(nullptr, false); }  // our body shows whole again
     void OnDestroy() override;
     void LateUpdate() override;
 
@@ -64,8 +67,10 @@ private:
     void ShoulderCollision();
     void CameraCollision(float dt);
     void Aim();
+    void FadeBody(engine::Transform* body, bool fade);
     bool rigBuilt_ = false;
     engine::Transform* target_ = nullptr;
+    engine::Ref<engine::GameObject> fadedBody_;  // whose renderers FadeBody turned to shadows
 };
 
 }  // namespace game

@@ -36,6 +36,7 @@ bool TPSCameraTuning::Parse(const std::string& text, TPSCameraTuning& out, std::
         c.maxTopAng = s.Float("maxTopAng", c.maxTopAng, 0, 89);
         c.maxBottomAng = s.Float("maxBottomAng", c.maxBottomAng, -89, 0);
         c.camDistanceSpeed = s.Float("camDistanceSpeed", c.camDistanceSpeed, 0, 10);
+        c.bodyFadeDistance = s.Float("bodyFadeDistance", c.bodyFadeDistance, 0, 10);
     }
     if (!problems.Report(error)) return false;
     out = t;

@@ -5,6 +5,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/MeshRenderer.h"
 #include "game/cameras/TPSCamera.h"
 
 using namespace game;
@@ -121,6 +122,40 @@ TEST_F(CameraFixture, DraggingPastTheSkyLimitComesBackAtOnce) {
     drag = {0, -60};  // now down: the view answers in the next frames
     Run(0.1);
     EXPECT_LT(tps->pivot->forward().y, pitchAtLimit - 0.01f);
+}
+
+// Looking steeply up, the ground pulls the camera in to the shoulder, where it would look out
+// from inside our own arms: our body is then drawn as its shadow only, and whole again once
+// the camera is back out (looking level) or another camera takes over.
+TEST_F(CameraFixture, PulledInToTheShoulderTheCameraSeesOnlyOurBodysShadow) {
+    Box({0, -0.5f, 0}, {60, 1, 60});  // the ground
+    engine::GameObject* arm = app.world().Create("arm", character);
+    auto* mesh = arm->AddComponent<engine::MeshRenderer>();
+    glm::vec2 drag{0, 0};
+    *TPSCamera::lookDelta = [&] { return drag; };
+    Run(0.5);
+    EXPECT_FALSE(mesh->shadowsOnly) << "level: the camera is 3 m behind the shoulder";
+    drag = {0, 40};  // up to the sky limit
+    Run(2.0);
+    drag = {0, 0};
+    Run(0.5);
+    ASSERT_GT(tps->pivot->forward().y, 0.9f);
+    const glm::vec3 at = eye->transform().position();
+    EXPECT_LT(glm::length(glm::vec2(at.x, at.z)), tps->currentSettings.bodyFadeDistance) << "under our shoulder";
+    EXPECT_TRUE(mesh->shadowsOnly);
+    drag = {0, -40};  // back down to level
+    Run(0.6);
+    drag = {0, 0};
+    tps->bigMouseDelta.y = tps->prevBigMouseDelta.y = 0;
+    Run(1.5);
+    EXPECT_NEAR(CameraDistance(), tps->currentSettings.normalDistanceFromPivotToCamera, 0.1f);
+    EXPECT_FALSE(mesh->shadowsOnly);
+    // Faded again, then the camera is switched off: the body shows whole.
+    drag = {0, 40};
+    Run(2.0);
+    ASSERT_TRUE(mesh->shadowsOnly);
+    tps->Disable();
+    EXPECT_FALSE(mesh->shadowsOnly);
 }
 
 }  // namespace

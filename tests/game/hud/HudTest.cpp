@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutCheck.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UIRoot.h"
 #include "game/character/BodyPartDmgReceiver.h"
 #include "game/character/CharacterScoring.h"
@@ -283,6 +284,62 @@ TEST_F(InATeamFight, AKillAssistPopsItsBadgeWhichThenGoes) {
     EXPECT_TRUE(Shown(h, 0, "kill_assist_badge")) << "it stays a moment";
     h.Run(1);
     EXPECT_FALSE(Shown(h, 0, "kill_assist_badge"));
+}
+
+// With the touch buttons shown, the stick is not a box at rest over the chat lines: it comes
+// up, see-through, only while a finger holds it.
+TEST_F(InATeamFight, TheTouchStickShowsOnlyUnderAFingerAndSeeThrough) {
+    Start(1);
+    h.As(0, [] { GameMessageLogger::LogMessage("Player joined the game"); });
+    h.Run(0.5);
+    ASSERT_TRUE(Shown(h, 0, "fire")) << "the touch buttons are shown";
+    EXPECT_FALSE(Shown(h, 0, "stick_base"));
+    h.As(0, [] { engine::UIRoot::Get().Find<engine::Selectable>("stick_area")->onPress.Invoke(); });
+    h.Step(2);
+    EXPECT_TRUE(Shown(h, 0, "stick_base"));
+    h.As(0, [] {
+        EXPECT_LT(engine::UIRoot::Get().Find<engine::Image>("stick_base")->color.a, 0.5f);
+        EXPECT_LT(engine::UIRoot::Get().Find<engine::Image>("stick_knob")->color.a, 0.5f);
+    });
+    h.As(0, [] { engine::UIRoot::Get().Find<engine::Selectable>("stick_area")->onRelease.Invoke(); });
+    h.Step(2);
+    EXPECT_FALSE(Shown(h, 0, "stick_base"));
+}
+
+// Through the scope the dark sides lie under the HUD: the fire and reload buttons, the
+// ammunition and the weapon picker are drawn after them and the layout stays clean.
+TEST_F(InATeamFight, TheScopesDarkSidesLieUnderTheControls) {
+    Start(1);
+    std::vector<std::string> errors;
+    ASSERT_TRUE(h.client(0).script().Load("0 weapon Sniper\n0.5 tap scope\n", errors));
+    h.Run(1.5);
+    ASSERT_TRUE(Shown(h, 0, "sniper_aim_right"));
+    h.As(0, [&] {
+        // Draw order: the canvas walked parents first, children in order.
+        std::vector<std::string> order;
+        std::vector<const engine::UIElement*> stack{&engine::UIRoot::Get().root()};
+        while (!stack.empty()) {
+            const engine::UIElement* e = stack.back();
+            stack.pop_back();
+            if (!e->IsVisibleInHierarchy()) continue;
+            order.push_back(e->id());
+            for (auto it = e->children().rbegin(); it != e->children().rend(); ++it) stack.push_back(it->get());
+        }
+        auto at = [&](const std::string& id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
+        ASSERT_LT(at("sniper_aim_right"), std::ptrdiff_t(order.size()));
+        for (const char* control : {"fire", "reload", "scope", "ammo", "weapon_picker", "frags_box"}) {
+            if (at(control) == std::ptrdiff_t(order.size())) continue;  // not shown in this match
+            EXPECT_GT(at(control), at("sniper_aim_right")) << control;
+        }
+        EXPECT_LT(at("fire"), std::ptrdiff_t(order.size()));
+        EXPECT_LT(at("ammo"), std::ptrdiff_t(order.size()));
+        EXPECT_LT(at("scope"), std::ptrdiff_t(order.size()));
+        const std::vector<engine::LayoutFault> faults = engine::CheckLayout(engine::UIRoot::Get().root());
+        EXPECT_TRUE(faults.empty()) << engine::Describe(faults);
+    });
+    ASSERT_TRUE(h.client(0).script().Load("0 tap scope\n", errors));
+    h.Run(0.5);
+    EXPECT_FALSE(Shown(h, 0, "sniper_aim"));
 }
 
 TEST_F(InATeamFight, TheControlsFollowTheVehicleType) {
