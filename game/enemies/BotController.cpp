@@ -18,6 +18,7 @@
 #include "game/character/DamageReceiver.h"
 #include "game/enemies/EnemyHooks.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "net/client/NetSession.h"
 #include "net/client/NetworkView.h"
 
@@ -56,6 +57,7 @@ void BotController::PlaySound(engine::AudioSource* source, const std::string& so
 }
 
 void BotController::Awake() {
+    match_ = &MatchContext::Of(app());
     view_ = GetComponent<net::NetworkView>();
     if (!view_) return;
     view_->OnRpc("DamageR", net::Sender::Anyone, [this](int16_t damage) { DamageR(damage); });
@@ -114,7 +116,7 @@ void BotController::StartTargetSearch() {
 
 void BotController::UpdateTarget() {
     if (IsDead()) return;
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     // The nearest living character; with none alive the zombie keeps no target.
     CharacterMotor* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();

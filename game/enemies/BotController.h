@@ -22,6 +22,7 @@ class NetworkView;
 namespace game {
 
 class CharacterMotor;
+class MatchContext;
 
 // The enemy controller, on a zombie's network view. The client that controls the view (for
 // a room object: the master) hunts the nearest living character, starts and stops the
@@ -99,6 +100,8 @@ private:
     engine::EventSubscriptions events_;
     bool dead_ = false;
     bool askForState_ = false;
+protected:
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "game/match/ArenaScript.h"
 #include "game/match/GameConfigData.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "net/client/NetSession.h"
 #include "net/client/NetworkView.h"
 
@@ -37,13 +38,14 @@ bool BotsPlay(GameMode m) { return m != GameMode::BattleRoyalePvP && m != GameMo
 }  // namespace
 
 void BotRoster::Awake() {
+    match_ = &MatchContext::Of(app());
     events_.Add(*GameController::PlayerJoined, [this](PlayerRef p) {
         if (CharacterMotor* c = AsCharacter(p.get())) Adopt(c);
     });
 }
 
 void BotRoster::Start() {
-    for (CharacterMotor* c : RoomCharacters(GameController::instance.get())) Adopt(c);
+    for (CharacterMotor* c : RoomCharacters(match_->controller())) Adopt(c);
     InvokeRepeating([this] { Check(); }, kCheckSeconds, kCheckSeconds);
 }
 
@@ -56,7 +58,7 @@ void BotRoster::Adopt(CharacterMotor* character) {
 
 std::vector<CharacterMotor*> BotRoster::Bots() const {
     std::vector<CharacterMotor*> bots;
-    for (CharacterMotor* c : RoomCharacters(GameController::instance.get()))
+    for (CharacterMotor* c : RoomCharacters(match_->controller()))
         if (c->GetComponent<ComputerPlayer>()) bots.push_back(c);
     return bots;
 }
@@ -94,9 +96,9 @@ void BotRoster::Check() {
 
 void BotRoster::AddBot() {
     net::NetSession* s = net::NetSession::Get();
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     DataModel* dm = DataModel::instance.get();
-    ArenaScript* arena = ArenaScript::instance.get();
+    ArenaScript* arena = match_->arena();
     if (!s || !gc || !dm || !arena) return;
     const std::vector<std::string> characters = dm->CharacterTemplateNames();
     if (characters.empty()) return;

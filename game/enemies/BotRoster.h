@@ -11,6 +11,7 @@
 namespace game {
 
 class CharacterMotor;
+class MatchContext;
 
 // The computer players of one map scene. The room property "bots" says how many the room
 // wants; the master keeps that many in the room as long as there are free seats, adding one
@@ -40,6 +41,7 @@ private:
 
     engine::EventSubscriptions events_;
     int spawned_ = 0;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "game/character/CharacterMotor.h"
 #include "game/enemies/MapNavigation.h"
 #include "game/match/ArenaScript.h"
+#include "game/match/MatchContext.h"
 
 namespace game {
 
@@ -28,7 +29,7 @@ void InvZombie::OnDestroy() {
 }
 
 void InvZombie::Start() {
-    ArenaScript* arena = ArenaScript::instance.get();
+    ArenaScript* arena = match_->arena();
     useNavMesh = arena ? arena->isNavMeshArena : true;
     // The mesh is built on the first client that needs one; a map whose mesh cannot be
     // built falls back to the straight walk.

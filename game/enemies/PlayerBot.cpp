@@ -22,6 +22,7 @@
 #include "game/match/ArenaScript.h"
 #include "game/match/GameConfigData.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "net/client/NetworkView.h"
 
 namespace game {
@@ -42,6 +43,7 @@ bool TeamMode(GameMode m) {
 }  // namespace
 
 void PlayerBot::Awake() {
+    match_ = &MatchContext::Of(app());
     motor_ = GetComponent<CharacterMotor>();
     strafePhase_ = app().random().Range(0.0f, 6.28f);
     events_.Add(*GameController::PlayerKilled, [this](PlayerRef victim) {
@@ -130,7 +132,7 @@ void PlayerBot::Think(double now) {
         for (InvZombie* z : *InvZombie::all)
             if (!z->IsDead()) consider(z->transform().position(), z->viewId(), [&] { zombie_ = z; });
     } else {
-        for (CharacterMotor* c : RoomCharacters(GameController::instance.get())) {
+        for (CharacterMotor* c : RoomCharacters(match_->controller())) {
             if (c == motor_ || !c->IsAlive()) continue;
             if (TeamMode(mode) && c->team == motor_->team) continue;
             consider(c->transform().position(), c->viewId(), [&] {
@@ -156,7 +158,7 @@ void PlayerBot::Think(double now) {
     }
     if (!goal && bestId != 0) goal = bestPoint;
     if (!goal && (!hasGoal_ || Flat(goal_, at) < 2)) {
-        ArenaScript* arena = ArenaScript::instance.get();
+        ArenaScript* arena = match_->arena();
         if (engine::Transform* p = arena ? arena->GetRandomRespawnPoint() : nullptr) goal = p->position();
     }
     if (!goal && hasGoal_) goal = goal_;

@@ -16,6 +16,7 @@ namespace game {
 
 class CharacterMotor;
 class InvZombie;
+class MatchContext;
 
 // The computer's hands on a computer player's character. On the client that controls the
 // character (the master) it picks an enemy it can see, walks the navigation mesh to it
@@ -78,6 +79,7 @@ private:
     double pausedUntil_ = 0;
     engine::EventSubscriptions events_;
     float strafePhase_ = 0;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game

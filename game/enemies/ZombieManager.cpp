@@ -11,6 +11,7 @@
 #include "game/enemies/InvZombie.h"
 #include "game/enemies/ZombieKinds.h"
 #include "game/match/ArenaScript.h"
+#include "game/match/MatchContext.h"
 #include "game/match/RoomProps.h"
 #include "net/client/NetSession.h"
 #include "net/client/NetworkView.h"
@@ -27,6 +28,7 @@ net::NetSession* Session() { return net::NetSession::Get(); }
 }  // namespace
 
 void ZombieManager::Awake() {
+    match_ = &MatchContext::Of(app());
     instance.Set(this);
     if (zombiePrefabs.empty())
         for (const ZombieKind& k : ZombieKinds::Get()) zombiePrefabs.push_back(k.name);
@@ -145,7 +147,7 @@ int ZombieManager::zombieCount() const { return int(InvZombie::all->size()); }
 
 void ZombieManager::CreateZombie() {
     if (!IsMaster() || zombieCount() > kMaxZombies) return;
-    ArenaScript* arena = ArenaScript::instance.get();
+    ArenaScript* arena = match_->arena();
     std::vector<engine::GameObject*> points;
     if (arena)
         for (const auto& p : arena->ZombieSpawnPoints)

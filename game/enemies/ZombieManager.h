@@ -14,6 +14,8 @@ class NetworkView;
 
 namespace game {
 
+class MatchContext;
+
 // The zombie waves of one zombie-survival scene, on a scene network view every client
 // shares. The master client keeps the wave clock from the room's start time "zstarttime",
 // announces each new wave and spawns zombies at the map's zombie points; the zombies are
@@ -58,6 +60,7 @@ private:
     engine::InvokeId spawns_ = 0;
     engine::EventSubscriptions events_;
     bool startTimeKnown_ = false;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game
