@@ -13,6 +13,7 @@
 #include "engine/ui/UIView.h"
 #include "game/economy/DataModel.h"
 #include "game/economy/StorageController.h"
+#include "game/match/MatchContext.h"
 #include "game/match/MultiplayerController.h"
 #include "game/match/RoomProps.h"
 #include "game/ui/AvailableRoomRowItem.h"
@@ -35,8 +36,6 @@ using MenuWidgets::Localize;
 namespace {
 constexpr float kRowHeight = 28;
 
-MultiplayerController* Session() { return MultiplayerController::instance.get(); }
-
 // A child object with a UIView nested in the screen's own, for a component-driven window.
 template <class T, class... A>
 T* AddChildWindow(engine::GameObject& screen, const char* name, A&&... args) {
@@ -50,11 +49,12 @@ GameConnectionScreen::GameConnectionScreen() = default;
 GameConnectionScreen::~GameConnectionScreen() = default;
 
 void GameConnectionScreen::Awake() {
+    match_ = &MatchContext::Of(app());
     instance.Set(this);
     Build();
     if (net::NetSession* s = net::NetSession::Get())
         always_.Add(s->JoinRoomFailed, [this](net::ErrorCode code, const std::string&) { OnJoinFailed(code); });
-    if (MultiplayerController* mc = Session()) {
+    if (MultiplayerController* mc = match_->session()) {
         always_.Add(mc->ConnectionFailed, [this] { OnConnectionFailed(); }, &mc->lifeToken());
         always_.Add(mc->NetworkCreateRoomFailed, [this] {
             if (isActive) OnNewGameCreationFailed();
@@ -197,7 +197,7 @@ void GameConnectionScreen::OnDisable() { whileShown_.Clear(); }
 void GameConnectionScreen::OnShow() {
     BaseScreen::OnShow();
     LoadingPanel->SetVisible(true);
-    if (MultiplayerController* mc = Session()) mc->ConnectToNetwork();
+    if (MultiplayerController* mc = match_->session()) mc->ConnectToNetwork();
     MoveMenuCamera(CameraPosForThisScreen);
     serverSearchInput->SetText("");
     if (ScreenManager* m = manager())
@@ -214,7 +214,7 @@ void GameConnectionScreen::OnHide() {
 void GameConnectionScreen::OnBackButtonClick() {
     BaseScreen::OnBackButtonClick();
     LoadingPanel->SetVisible(false);
-    if (MultiplayerController* mc = Session()) mc->DisconnectFromNetwork();
+    if (MultiplayerController* mc = match_->session()) mc->DisconnectFromNetwork();
 }
 
 void GameConnectionScreen::SyncWithLobby() {
@@ -263,7 +263,7 @@ void GameConnectionScreen::OnAvailableRoomRowClick(const net::RoomInfo& room) {
 }
 
 void GameConnectionScreen::JoinRoom(const std::string& roomName, const std::string& typedPassword) {
-    MultiplayerController* mc = Session();
+    MultiplayerController* mc = match_->session();
     if (!mc) return;
     LoadingPanel->SetVisible(true);
     app().log().Debug("Joining room " + roomName);
@@ -285,7 +285,7 @@ AvailableRoomRowItem* GameConnectionScreen::ShowRowOf(const std::string& roomNam
 }
 
 bool GameConnectionScreen::lobbyReached() const {
-    MultiplayerController* mc = Session();
+    MultiplayerController* mc = match_->session();
     return isActive && mc && mc->inLobby();
 }
 
@@ -299,14 +299,14 @@ void GameConnectionScreen::OnSearchServerInputChanged() { RebuildList(); }
 void GameConnectionScreen::CleanServerInputChanged() { serverSearchInput->SetText(""); }
 
 void GameConnectionScreen::OnJoinRandomBtn() {
-    MultiplayerController* mc = Session();
+    MultiplayerController* mc = match_->session();
     if (!mc) return;
     LoadingPanel->SetVisible(true);
     mc->JoinRandomRoom();
 }
 
 void GameConnectionScreen::OnCancelConnectingBtn() {
-    if (MultiplayerController* mc = Session()) mc->DisconnectFromNetwork();
+    if (MultiplayerController* mc = match_->session()) mc->DisconnectFromNetwork();
     LoadingPanel->SetVisible(false);
     if (ScreenManager* m = manager()) {
         m->ShowLoading(false);
@@ -323,7 +323,7 @@ void GameConnectionScreen::OnLoadSavedGameBtn() {
 }
 
 void GameConnectionScreen::CreateNewGame() {
-    MultiplayerController* mc = Session();
+    MultiplayerController* mc = match_->session();
     if (!mc) return;
     const GameMode mode = *CurrentGameMode;
     if (mode == GameMode::PvP)
@@ -341,11 +341,11 @@ void GameConnectionScreen::CancelNewGameCreation() {
 }
 
 void GameConnectionScreen::SetNewGamePlayerTeamID_A() {
-    if (MultiplayerController* mc = Session()) mc->playerSelectedTeamID = TeamID::TeamA;
+    if (MultiplayerController* mc = match_->session()) mc->playerSelectedTeamID = TeamID::TeamA;
 }
 
 void GameConnectionScreen::SetNewGamePlayerTeamID_B() {
-    if (MultiplayerController* mc = Session()) mc->playerSelectedTeamID = TeamID::TeamB;
+    if (MultiplayerController* mc = match_->session()) mc->playerSelectedTeamID = TeamID::TeamB;
 }
 
 void GameConnectionScreen::OnNewGameCreationFailed() {

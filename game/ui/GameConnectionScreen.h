@@ -21,6 +21,7 @@ namespace game {
 class AvailableRoomRowItem;
 class EnterPasswordPanel;
 class FailurePanel;
+class MatchContext;
 class RoomRowPool;
 
 // The room list: the lobby's rooms a page of 17 at a time, with search, paging, join by
@@ -99,6 +100,7 @@ private:
     std::unique_ptr<RoomRowPool> rowPool_;
     engine::EventSubscriptions always_;     // from coming into being to destruction
     engine::EventSubscriptions whileShown_;  // the lobby callbacks, while enabled
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game

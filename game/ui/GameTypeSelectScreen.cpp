@@ -15,6 +15,7 @@
 #include "engine/ui/UIView.h"
 #include "game/economy/DataModel.h"
 #include "game/enemies/BotRoster.h"
+#include "game/match/MatchContext.h"
 #include "game/match/MultiplayerController.h"
 #include "game/match/PlayerLimits.h"
 #include "game/ui/GameModeSelectionMenu.h"
@@ -34,8 +35,9 @@ uint8_t LimitOf(GameMode mode) { return MaxPlayersCountPerMode(int(mode)); }
 }  // namespace
 
 void GameTypeSelectScreen::Awake() {
+    match_ = &MatchContext::Of(app());
     Build();
-    if (MultiplayerController* mc = MultiplayerController::instance.get())
+    if (MultiplayerController* mc = match_->session())
         always_.Add(mc->NetworkCreateRoomFailed, [] {
             if (ScreenManager* m = manager()) m->ShowLoading(false);
         }, &mc->lifeToken());
@@ -137,7 +139,7 @@ void GameTypeSelectScreen::BuildMapList() {
 
 void GameTypeSelectScreen::SelectMap(MapItemButton* item) {
     for (MapItemButton* other : mapItems) other->SetSelected(other == item);
-    if (MultiplayerController* mc = MultiplayerController::instance.get()) mc->selectedMapID = int32_t(item->mapID);
+    if (MultiplayerController* mc = match_->session()) mc->selectedMapID = int32_t(item->mapID);
 }
 
 MapItemButton* GameTypeSelectScreen::selectedMapItem() const {
@@ -165,7 +167,7 @@ void GameTypeSelectScreen::ChangeBotsCount(int by) {
 
 void GameTypeSelectScreen::CreateGameBtnClick() {
     ScreenManager* m = manager();
-    MultiplayerController* mc = MultiplayerController::instance.get();
+    MultiplayerController* mc = match_->session();
     if (!mc) {
         app().log().Warning("Create game: there is no session object");
         return;

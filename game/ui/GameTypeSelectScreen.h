@@ -15,6 +15,7 @@ namespace game {
 
 class GameModeSelectionMenu;
 class MapItemButton;
+class MatchContext;
 
 // The game-creation screen: game type, map, number of players, title and password of a new
 // room.
@@ -52,6 +53,7 @@ private:
     void ChangeBotsCount(int by);
 
     engine::EventSubscriptions always_;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/ui/UIView.h"
 #include "game/character/Characters.h"
 #include "game/match/ArenaScript.h"
+#include "game/match/MatchContext.h"
 #include "game/sandbox/PlayerInventoryManager.h"
 #include "game/ui/InventoryWidget.h"
 #include "game/ui/LocalizationManager.h"
@@ -22,6 +23,7 @@ PlayerInventoryManager* InventoryInputController::inventoryManager() const {
 }
 
 void InventoryInputController::Awake() {
+    match_ = &MatchContext::Of(app());
     if (!instance.Claim(this)) return;
     auto* view = GetComponent<engine::UIView>();
     if (!view) view = gameObject().AddComponent<engine::UIView>("InventoryControls");
@@ -62,7 +64,7 @@ void InventoryInputController::Awake() {
 }
 
 void InventoryInputController::Start() {
-    ArenaScript* arena = ArenaScript::instance.get();
+    ArenaScript* arena = match_->arena();
     available_ = arena && arena->maxInvObjectsCount != 0;
     OnItemSelected(false);
 }

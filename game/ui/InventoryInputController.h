@@ -13,6 +13,7 @@ class Selectable;
 
 namespace game {
 
+class MatchContext;
 class PlayerInventoryManager;
 
 // The carry controls of a sandbox map: pick up what the crosshair points at, put it down,
@@ -59,6 +60,7 @@ private:
     double nextAimCheck_ = 0;
     bool available_ = false;
     engine::EventSubscriptions subscriptions_;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game

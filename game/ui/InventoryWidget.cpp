@@ -14,6 +14,7 @@
 #include "game/match/GameConfigData.h"
 #include "game/match/GameController.h"
 #include "game/match/GameMode.h"
+#include "game/match/MatchContext.h"
 #include "game/sandbox/PlayerInventoryManager.h"
 #include "game/ui/InventoryItemButton.h"
 #include "game/ui/LocalizationManager.h"
@@ -31,6 +32,7 @@ PlayerInventoryManager* OurManager() {
 }  // namespace
 
 void InventoryWidget::Awake() {
+    match_ = &MatchContext::Of(app());
     if (!instance.Claim(this)) return;
     auto* view = GetComponent<engine::UIView>();
     if (!view) view = gameObject().AddComponent<engine::UIView>("Inventory");
@@ -72,7 +74,7 @@ void InventoryWidget::Awake() {
 }
 
 void InventoryWidget::Start() {
-    ArenaScript* arena = ArenaScript::instance.get();
+    ArenaScript* arena = match_->arena();
     available_ = arena && arena->maxInvObjectsCount != 0;
     CloseWidget();
     ShowInventoryCallBtn(available_ && !IsBattleRoyale(*CurrentGameMode));
@@ -120,7 +122,7 @@ void InventoryWidget::ShowAllInventoryWidgetUI(bool show) {
 
 void InventoryWidget::BuildTabs() {
     InvItemsPrefabDatabase* db = InvItemsPrefabDatabase::instance.get();
-    ArenaScript* arena = ArenaScript::instance.get();
+    ArenaScript* arena = match_->arena();
     if (!db || !arena) return;
     categoriesTabsContainer->RemoveAllChildren();
     float x = 0;
@@ -138,7 +140,7 @@ void InventoryWidget::BuildTabs() {
 
 void InventoryWidget::ShowCategory(InventoryCategoryType type) {
     InvItemsPrefabDatabase* db = InvItemsPrefabDatabase::instance.get();
-    ArenaScript* arena = ArenaScript::instance.get();
+    ArenaScript* arena = match_->arena();
     if (!db || !arena) return;
     itemsContainer->ClearRows();
     items.clear();

@@ -18,6 +18,7 @@ namespace game {
 
 class InvItemPrefabData;
 class InventoryItemButton;
+class MatchContext;
 
 // The sandbox inventory of a map scene: a call button and a window of category tabs and
 // item buttons; a tap on a bought item asks our character to place it. Shown only on maps
@@ -58,6 +59,7 @@ private:
     bool available_ = false;  // the map offers an inventory
     bool callBtnWanted_ = false;
     engine::EventSubscriptions subscriptions_;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game

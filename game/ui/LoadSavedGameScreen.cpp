@@ -9,6 +9,7 @@
 #include "engine/ui/ScrollList.h"
 #include "game/match/GameConfigData.h"
 #include "game/match/MapID.h"
+#include "game/match/MatchContext.h"
 #include "game/match/MultiplayerController.h"
 #include "game/sandbox/GameSavingManager.h"
 #include "game/ui/LocalizationManager.h"
@@ -18,6 +19,7 @@
 namespace game {
 
 void LoadSavedGameScreen::Awake() {
+    match_ = &MatchContext::Of(app());
     AddTitleAndBack("saved_games_title", "Saved games", "saved_games");
     engine::Panel& root = panel();
     container = root.Add<engine::ScrollList>("saved_games_list");
@@ -66,7 +68,7 @@ bool LoadSavedGameScreen::LoadGame(const std::string& title) {
     if (!read.ok) return fail(read.error);
     const std::optional<MapID> map = ParseMapIDIgnoreCase(read.game.sceneName);
     if (!map) return fail("no map is named '" + read.game.sceneName.substr(0, 40) + "'");
-    MultiplayerController* mc = MultiplayerController::instance.get();
+    MultiplayerController* mc = match_->session();
     if (!mc) return fail("no session");
     SavedGameInfo game = read.game;
     game.gameTitle = title;  // the room's name, whatever the document says
@@ -82,7 +84,7 @@ bool LoadSavedGameScreen::LoadGame(const std::string& title) {
     lobbySubscription_.Clear();
     lobbySubscription_.Add(*MultiplayerController::JoinedToLobby, [this] {
         lobbySubscription_.Clear();
-        if (MultiplayerController* c = MultiplayerController::instance.get(); c && !waitingForLobby_.empty())
+        if (MultiplayerController* c = match_->session(); c && !waitingForLobby_.empty())
             c->CreateRoom(waitingForLobby_, 10, true);
         waitingForLobby_.clear();
     });
@@ -96,7 +98,7 @@ void LoadSavedGameScreen::Update() {
     BaseScreen::Update();
     // A session still closing the last match connects once it has closed.
     if (waitingForLobby_.empty()) return;
-    if (MultiplayerController* mc = MultiplayerController::instance.get(); mc && !mc->inLobby()) mc->ConnectToNetwork();
+    if (MultiplayerController* mc = match_->session(); mc && !mc->inLobby()) mc->ConnectToNetwork();
 }
 
 void LoadSavedGameScreen::DeleteGame(const std::string& title) {

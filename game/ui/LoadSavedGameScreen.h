@@ -13,6 +13,8 @@ class ScrollList;
 
 namespace game {
 
+class MatchContext;
+
 // The saved sandbox games of this player: a row per title that reopens it as a new room
 // (on its map, game type Sandbox, ten players, no password), with a delete button.
 class LoadSavedGameScreen : public BaseScreen {
@@ -35,6 +37,7 @@ public:
 private:
     std::string waitingForLobby_;
     engine::EventSubscriptions lobbySubscription_;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "game/economy/ProfileKeys.h"
 #include "game/economy/StatisticsManager.h"
 #include "game/economy/StorageController.h"
+#include "game/match/MatchContext.h"
 #include "game/match/MultiplayerController.h"
 #include "game/services/AdsController.h"
 #include "game/services/AnalyticsManager.h"
@@ -35,7 +36,10 @@ using MenuWidgets::AddLabel;
 using MenuWidgets::Localize;
 using engine::UILayout;
 
-void MainMenuScreen::Awake() { Build(); }
+void MainMenuScreen::Awake() {
+    match_ = &MatchContext::Of(app());
+    Build();
+}
 
 void MainMenuScreen::Build() {
     engine::Panel& root = panel();
@@ -141,7 +145,7 @@ void MainMenuScreen::Start() {
     events_.Add(*StatisticsManager::ExpChanged, [this](int) { ShowProfile(); });
     events_.Add(*LocalStore::CurrencyBalanceChanged, [this](int) { ShowProfile(); });
     events_.Add(*LocalizationManager::LanguageChanged, [this] { ShowProfile(); });
-    if (MultiplayerController* mc = MultiplayerController::instance.get())
+    if (MultiplayerController* mc = match_->session())
         events_.Add(mc->ConnectionFailed, [] {
             if (ScreenManager* m = manager()) m->ShowLoading(false);
         }, &mc->lifeToken());
@@ -241,7 +245,7 @@ void MainMenuScreen::QuickMatch(GameMode mode) {
     autoJoinGameAfterConnection = true;
     if (m) m->ShowLoading(true);
     *CurrentGameMode = mode;
-    MultiplayerController* mc = MultiplayerController::instance.get();
+    MultiplayerController* mc = match_->session();
     if (!mc) {
         app().log().Warning("Quick match: there is no session object");
         if (m) m->ShowLoading(false);
@@ -252,7 +256,7 @@ void MainMenuScreen::QuickMatch(GameMode mode) {
 
 void MainMenuScreen::OnJoinedToNetworkLobby() {
     if (!isActive || !isActiveAndEnabled() || !autoJoinGameAfterConnection) return;
-    MultiplayerController* mc = MultiplayerController::instance.get();
+    MultiplayerController* mc = match_->session();
     if (!mc) return;
     switch (*CurrentGameMode) {
         case GameMode::TeamFight: mc->JoinRandomTeamFight(); break;

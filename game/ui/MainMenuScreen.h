@@ -20,6 +20,8 @@ class UIElement;
 
 namespace game {
 
+class MatchContext;
+
 // The first screen of the menu: the nick name, the version, the five quick-match buttons,
 // the servers button that leads to the room list, the store and web links, and the window
 // that asks before the game closes (the back key on this screen).
@@ -83,6 +85,7 @@ private:
     PlayerLevelWidget levelWidget_;
     engine::Ref<engine::GameObject> menuPlayer_;
     engine::EventSubscriptions events_;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game
