@@ -7,6 +7,7 @@
 #include "engine/core/Templates.h"
 #include "game/match/GameConfigData.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "game/match/MatchPlayer.h"
 
 #include <glm/geometric.hpp>
@@ -32,6 +33,7 @@ engine::Transform* TransformOf(const ObjectRef& object) {
 }  // namespace
 
 void ArenaScript::Awake() {
+    match_ = &MatchContext::Of(app());
     instance.Set(this);
     RespawnPoints = ChildrenOf(RespawnPointsContainer);
     TeamARespawnPoints = ChildrenOf(TeamAPointsContainer);
@@ -62,7 +64,7 @@ engine::Transform* ArenaScript::RandomOf(const std::vector<ObjectRef>& points) {
     if (!random) return nullptr;
     // Where living characters stand, ours aside (it is the one being placed).
     std::vector<glm::vec3> standing;
-    if (GameController* gc = GameController::instance.get())
+    if (GameController* gc = match_->controller())
         for (const engine::Ref<MatchPlayer>& ref : gc->OtherPlayers)
             if (MatchPlayer* c = ref.get(); c && c != gc->OurPlayer.get() && c->IsAlive())
                 standing.push_back(c->transform().position());
@@ -93,7 +95,7 @@ const std::vector<ObjectRef>& ArenaScript::PointsOf(TeamID team) const {
 
 engine::Transform* ArenaScript::GetRestartPoint(TeamID team) {
     const std::vector<ObjectRef>& points = PointsOf(team);
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     if (points.empty() || !gc || !gc->OurPlayer) return RandomOf(points);
     const bool teamList = team == TeamID::TeamA || team == TeamID::TeamB;
     std::vector<int32_t> ids;

@@ -11,6 +11,8 @@
 
 namespace game {
 
+class MatchContext;
+
 // The arena descriptor of a map scene: its spawn points and the per-map settings other
 // parts read. It belongs to its scene: `instance` is the newest one and goes with it.
 class ArenaScript : public engine::Component {
@@ -71,6 +73,7 @@ public:
 private:
     engine::Transform* RandomOf(const std::vector<ObjectRef>& points);
     const std::vector<ObjectRef>& PointsOf(TeamID team) const;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "game/match/PlayerLimits.h"
 #include "game/match/RoomProps.h"
 #include "game/util/GameMessageLogger.h"
@@ -15,6 +16,7 @@ namespace game {
 net::NetSession* MultiplayerController::session() const { return net::NetSession::Get(); }
 
 void MultiplayerController::Awake() {
+    match_ = &MatchContext::Of(app());
     if (!instance.Claim(this)) return;
     // A phone keeps the connection for 50 s in the background; a desktop window never
     // suspends the game, so there is nothing to set here.
@@ -206,7 +208,7 @@ void MultiplayerController::LoadLocation(MapID mapID) {
 
 void MultiplayerController::JoinToTeam(TeamID teamID) {
     playerSelectedTeamID = teamID;
-    if (GameController* gc = GameController::instance.get()) gc->OnCompletelyConnected();
+    if (GameController* gc = match_->controller()) gc->OnCompletelyConnected();
 }
 
 void MultiplayerController::OnPlayerCountChanged() {
@@ -230,8 +232,8 @@ void MultiplayerController::OnRoomSettingsChanged() {
 
 void MultiplayerController::OnDisconnected(const net::DisconnectInfo& info) {
     Disconnected->Invoke(info);
-    if (info.cause != net::DisconnectCause::ClientRequest && GameController::instance.get())
-        GameController::instance.get()->JustGoToMainMenu();
+    if (info.cause != net::DisconnectCause::ClientRequest && match_->controller())
+        match_->controller()->JustGoToMainMenu();
 }
 
 int MultiplayerController::MaxPlayersCountPerMode(int mode) { return game::MaxPlayersCountPerMode(mode); }

@@ -22,6 +22,8 @@ class NetSession;
 
 namespace game {
 
+class MatchContext;
+
 // The client's one session object for the multiplayer service. It lives for the whole run
 // (survives scene loads), holds the choice of game type, map, team, room name and password,
 // connects, creates and joins rooms, loads the map of a joined room, guards the room's size
@@ -99,6 +101,7 @@ private:
     bool randomJoinAdoptsMode_ = false;  // a plain random join takes "md" from the room
     uint8_t lastMaxPlayers_ = 0;
     engine::EventSubscriptions sessionEvents_;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game
