@@ -12,11 +12,13 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "game/match/MultiplayerController.h"
 
 namespace game {
 
 void BaseEnterTrigger::Awake() {
+    match_ = &MatchContext::Of(app());
     subscriptions_.Add(*GameController::OurPlayerCreated, [this](const PlayerRef&) { OnOurPlayerCreated(); });
 }
 
@@ -24,11 +26,11 @@ void BaseEnterTrigger::Start() {
     for (engine::Collider* c : gameObject().GetComponents<engine::Collider>()) c->SetEnabled(true);
     gameObject().SetActive(true);
     // Our character may already stand in the match when the barrier comes.
-    if (GameController* gc = GameController::instance.get(); gc && gc->OurPlayer) OnOurPlayerCreated();
+    if (GameController* gc = match_->controller(); gc && gc->OurPlayer) OnOurPlayerCreated();
 }
 
 void BaseEnterTrigger::OnOurPlayerCreated() {
-    const MultiplayerController* session = MultiplayerController::instance.get();
+    const MultiplayerController* session = match_->session();
     if (session && team != TeamID::None && session->playerSelectedTeamID == team) gameObject().SetActive(false);
 }
 

@@ -9,6 +9,8 @@ class App;
 
 namespace game {
 
+class MatchContext;
+
 // A barrier at a team's base: gone on the clients of that team's players, in place (with
 // its collider) on everyone else's. What touching it does is the map's (its collider and
 // tags).
@@ -26,6 +28,7 @@ public:
 private:
     void OnOurPlayerCreated();
     engine::EventSubscriptions subscriptions_;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 // Puts a barrier on every map object named `BaseEnterTrigger_<team>`; returns how many.

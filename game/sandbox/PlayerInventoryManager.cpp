@@ -21,6 +21,7 @@
 #include "game/economy/InvItemsPrefabDatabase.h"
 #include "game/match/ArenaScript.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "game/sandbox/InventoryCarObject.h"
 #include "game/sandbox/InventoryObject.h"
 #include "game/sandbox/PortalInventoryObject.h"
@@ -87,6 +88,7 @@ T* PickRandom(engine::App& app, const std::vector<T*>& from) {
 }  // namespace
 
 void PlayerInventoryManager::Awake() {
+    match_ = &MatchContext::Of(app());
     motor_ = gameObject().GetComponent<CharacterMotor>();
     view_ = gameObject().GetComponent<net::NetworkView>();
     if (!itemPivotContainer) {
@@ -153,7 +155,7 @@ glm::quat PlayerInventoryManager::MuzzleRotation() const {
 PlayerInventoryManager::CreateResult PlayerInventoryManager::CreateItem(const InvItemPrefabData& item) {
     if (!isLocal() || !view_) return CreateResult::NotOurs;
     if (InventoryObject* carried = currentItemObject.get(); carried && carried->isSelected()) return CreateResult::Busy;
-    ArenaScript* arena = ArenaScript::instance.get();
+    ArenaScript* arena = match_->arena();
     if (!arena || arena->maxInvObjectsCount == 0 || !arena->IsCategoryAllowed(ToString(item.categoryType)))
         return CreateResult::NoInventory;
 
@@ -210,7 +212,7 @@ void PlayerInventoryManager::OnCreateSceneObj(const std::string& name, glm::vec3
     };
     const InvItemPrefabData* item = CatalogueItem(name);
     if (!item || !app().templates().Has(name)) return refuse("no such placeable item");
-    ArenaScript* arena = ArenaScript::instance.get();
+    ArenaScript* arena = match_->arena();
     if (!arena || arena->maxInvObjectsCount == 0 || !arena->IsCategoryAllowed(ToString(item->categoryType)))
         return refuse("this map does not offer it");
     const float q = rot.w * rot.w + rot.x * rot.x + rot.y * rot.y + rot.z * rot.z;

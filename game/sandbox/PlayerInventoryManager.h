@@ -23,6 +23,7 @@ namespace game {
 class CharacterMotor;
 class InvItemPrefabData;
 class InventoryObject;
+class MatchContext;
 
 // The sandbox side of a character, on the character's object and its network view: asks
 // the master to place objects from the inventory, removes them, and picks them up, carries,
@@ -108,6 +109,7 @@ private:
     net::NetworkView* view_ = nullptr;  // the character's view, on the same object
     bool removalPending_ = false;       // waiting for the ownership a removal needs
     engine::EventSubscriptions subscriptions_;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game

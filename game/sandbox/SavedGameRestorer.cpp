@@ -11,6 +11,7 @@
 #include "game/economy/InvItemsPrefabDatabase.h"
 #include "game/match/ArenaScript.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "game/sandbox/GameSavingManager.h"
 #include "net/client/NetSession.h"
 
@@ -31,18 +32,20 @@ bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && st
 
 }  // namespace
 
+void SavedGameRestorer::Awake() { match_ = &MatchContext::Of(app()); }
+
 void SavedGameRestorer::Update() {
     std::optional<SavedGameInfo>& pending = *GameSavingManager::pendingGame;
     if (!pending || restoredCount >= 0) return;
     net::NetSession* s = net::NetSession::Get();
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     if (!s || !s->inRoom() || !gc || !gc->OurPlayer) return;
     const SavedGameInfo game = std::move(*pending);
     pending.reset();
     restoredCount = 0;
     // Only the room made for this saved game, by its master.
     if (s->room().name != game.gameTitle || !s->isMasterClient()) return;
-    ArenaScript* arena = ArenaScript::instance.get();
+    ArenaScript* arena = match_->arena();
     const int limit = arena ? arena->maxInvObjectsCount : 0;
     int skipped = 0;
     for (const SavedItem& item : game.items) {
