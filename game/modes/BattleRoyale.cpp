@@ -11,6 +11,7 @@
 #include "game/match/ArenaScript.h"
 #include "game/match/GameConfigData.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "game/match/MultiplayerController.h"
 #include "net/client/NetSession.h"
 
@@ -28,8 +29,8 @@ void CloseRoom(engine::App& app) {
         s->client().SetRoomSettings(std::nullopt, false, std::nullopt);
 }
 
-void ShowBorder(bool shown) {
-    if (ArenaScript* arena = ArenaScript::instance.get())
+void ShowBorder(const MatchContext& match, bool shown) {
+    if (ArenaScript* arena = match.arena())
         if (engine::GameObject* border = arena->BRLobbyBorder.get()) border->SetActive(shown);
 }
 
@@ -40,15 +41,16 @@ void ShowBorder(bool shown) {
 bool BattleRoyaleLobby::isWaiting() { return *GameController::battleRoyaleWaiting; }
 
 bool BattleRoyaleLobby::borderShown() const {
-    ArenaScript* arena = ArenaScript::instance.get();
+    ArenaScript* arena = match_->arena();
     engine::GameObject* border = arena ? arena->BRLobbyBorder.get() : nullptr;
     return border && border->activeSelf();
 }
 
 void BattleRoyaleLobby::Awake() {
+    match_ = &MatchContext::Of(app());
     instance.Set(this);
     *GameController::battleRoyaleWaiting = true;
-    ShowBorder(true);
+    ShowBorder(*match_, true);
     events_.Add(*GameController::BattleRoyaleStarted, [this] { OnFightStarted(); });
     events_.Add(*MultiplayerController::MasterClientSwitched, [this] {
         if (isWaiting()) RestartCountdown(true);
@@ -64,7 +66,7 @@ void BattleRoyaleLobby::Awake() {
 
 void BattleRoyaleLobby::RefreshPlayers() {
     playerNames.clear();
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     for (CharacterMotor* c : RoomCharacters(gc)) playerNames.push_back(c->playerName());
     notEnoughPlayers = playerNames.size() < 2;
 }
@@ -81,11 +83,11 @@ void BattleRoyaleLobby::RestartCountdown(bool restarted) {
 
 engine::Routine BattleRoyaleLobby::CountDownRoutine(bool restarted) {
     engine::App& a = app();
-    co_await engine::WaitUntil([] {
-        GameController* gc = GameController::instance.get();
+    co_await engine::WaitUntil([match = match_] {
+        GameController* gc = match->controller();
         return gc && gc->gameStartTime >= 0 && *GameController::serverTime > 0;
     });
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     auto left = [&] { return gc->gameStartTime - *GameController::serverTime + kWaitSeconds; };
     // Arriving in a lobby whose time is over (not a new master counting on): back to the menu.
     if (left() <= 0 && !restarted) {
@@ -121,7 +123,7 @@ engine::Routine BattleRoyaleLobby::StartFightRoutine() {
     CloseRoom(app());
     co_await engine::WaitSeconds(kStartDelay);
     starting_ = false;
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     if (!gc || !isWaiting() || !IsMaster(app())) co_return;
     gc->StartBattleRoyaleGame();
 }
@@ -131,12 +133,13 @@ void BattleRoyaleLobby::OnFightStarted() {
     countdown_ = 0;
     *GameController::battleRoyaleWaiting = false;
     countdown = 0;
-    ShowBorder(false);
+    ShowBorder(*match_, false);
 }
 
 // ---------------------------------------------------------------- BattleRoyaleResults
 
 void BattleRoyaleResults::Awake() {
+    match_ = &MatchContext::Of(app());
     instance.Set(this);
     events_.Add(*GameController::PlayerKilled, [this](PlayerRef p) { OnKilled(p.get()); });
     events_.Add(*GameController::BattleRoyalePvPFinished, [this](PlayerRef p) { OnSoloFinished(p.get()); });
@@ -149,7 +152,7 @@ void BattleRoyaleResults::OnDestroy() {
 }
 
 void BattleRoyaleResults::OnKilled(MatchPlayer* player) {
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     if (!gc || !player || player != gc->OurPlayer.get() || finished_) return;
     isActivated = true;
     if (*CurrentGameMode != GameMode::BattleRoyaleTeams || fellPaid_) return;
@@ -170,7 +173,7 @@ void BattleRoyaleResults::OnKilled(MatchPlayer* player) {
 void BattleRoyaleResults::OnSoloFinished(MatchPlayer* winner) {
     if (finished_) return;
     finished_ = isActivated = true;
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     CharacterMotor* us = gc ? OurCharacter(gc) : nullptr;
     ModeOutcome o;
     o.mode = GameMode::BattleRoyalePvP;
@@ -188,7 +191,7 @@ void BattleRoyaleResults::OnSoloFinished(MatchPlayer* winner) {
 void BattleRoyaleResults::OnTeamsFinished(TeamID team) {
     if (finished_) return;
     finished_ = isActivated = true;
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     MatchPlayer* us = gc ? gc->OurPlayer.get() : nullptr;
     ModeOutcome o;
     o.mode = GameMode::BattleRoyaleTeams;

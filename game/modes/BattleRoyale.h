@@ -14,6 +14,8 @@
 
 namespace game {
 
+class MatchContext;
+
 // The lobby of a battle-royale map: players gather inside its fence for 30 s from the room's
 // start time, unhurt; then the master closes the room and starts the fight (at once when the
 // room is full). With fewer than two players at the end everyone goes back to the menu.
@@ -46,6 +48,7 @@ private:
     engine::EventSubscriptions events_;
     engine::RoutineId countdown_ = 0;
     bool starting_ = false;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 // What each player earns in battle royale, and the outcome of the fight on every client:
@@ -68,6 +71,7 @@ private:
 
     engine::EventSubscriptions events_;
     bool fellPaid_ = false, finished_ = false;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 // The lobby and the results of a battle-royale map scene.

@@ -12,6 +12,7 @@
 #include "engine/scene/MeshRenderer.h"
 #include "game/character/Characters.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "game/match/MultiplayerController.h"
 #include "game/match/RoomProps.h"
 #include "net/client/NetSession.h"
@@ -57,6 +58,7 @@ const char* ToString(CaseState state) {
 // ---------------------------------------------------------------- SecretCase
 
 void SecretCase::Awake() {
+    match_ = &MatchContext::Of(app());
     view_ = GetComponent<net::NetworkView>();
     // A player asks the master for the case; only the master's word moves it.
     view_->OnRpc("PickUpR", Sender::Anyone, [this](int32_t viewId) { OnPickUpRequest(viewId); });
@@ -95,7 +97,7 @@ void SecretCase::RequestPickUp(MatchPlayer& player) {
 void SecretCase::OnPickUpRequest(int32_t viewId) {
     if (!IsMaster()) return;
     CaptureFlagManager* manager = CaptureFlagManager::instance.get();
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     if (!manager || !gc || !manager->isInitialized() || manager->winPending()) return;
     // First come, first served: the first request turns the case Captured at once here, so
     // a second one in the same moment finds it taken.
@@ -108,7 +110,7 @@ void SecretCase::OnPickUpRequest(int32_t viewId) {
 }
 
 void SecretCase::OnSetOwner(int32_t viewId) {
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     MatchPlayer* carrier = gc ? gc->GetPlayerByPVID(viewId) : nullptr;
     if (!carrier) return;
     currentOwner = PlayerRef(carrier);
@@ -148,7 +150,7 @@ void SecretCase::ResetCase() {
 
 void SecretCase::Update() {
     CaptureFlagManager* manager = CaptureFlagManager::instance.get();
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     if (!manager || !gc) return;
     if (transform().position().y < kResetHeight) {
         ResetCase();
@@ -188,6 +190,7 @@ void SecretCase::LateUpdate() {
 // ---------------------------------------------------------------- CaptureFlagManager
 
 void CaptureFlagManager::Awake() {
+    match_ = &MatchContext::Of(app());
     instance.Set(this);
     view_ = GetComponent<net::NetworkView>();
     view_->OnRpc("UpdScoresR", Sender::MasterClient, [this](uint8_t a, uint8_t b) { OnScores(a, b); });
@@ -232,7 +235,7 @@ void CaptureFlagManager::OnPlayerJoined(MatchPlayer* player) {
 }
 
 void CaptureFlagManager::CheckStart() {
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     net::NetSession* s = Session();
     if (!IsMaster() || !gc || !s || !s->inRoom() || isInitialized()) return;
     if (int(gc->LivePlayers().size()) < minPlayersCount - 1) return;
@@ -309,7 +312,7 @@ engine::Routine CaptureFlagManager::WinRoutine(TeamID winner) {
     outcome.teamA = teamAscore;
     outcome.teamB = teamBscore;
     outcome.winner = teamAscore > teamBscore ? TeamID::TeamA : TeamID::TeamB;
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     MatchPlayer* us = gc ? gc->OurPlayer.get() : nullptr;
     outcome.localWon = us && us->team == outcome.winner;
     const ModeRewards::Amount reward = ModeRewards::CaptureFlag(outcome.localWon);
@@ -336,7 +339,7 @@ bool AddCaptureFlag(engine::App& app) {
     engine::GameObject* root = app.world().Create("CaptureFlagManager");
     root->AddComponent<net::NetworkView>(CaptureFlagManager::kSceneViewId);
     auto* manager = root->AddComponent<CaptureFlagManager>();
-    GameController* gc = GameController::instance.get();
+    GameController* gc = MatchContext::Of(app).controller();
     for (int i = 0; i < 2; ++i) {
         const glm::vec3 base = i == 0 ? a[0] : b[0];
         const TeamID team = i == 0 ? TeamID::TeamA : TeamID::TeamB;

@@ -19,6 +19,8 @@ class NetworkView;
 }
 namespace game {
 
+class MatchContext;
+
 enum class SecretCaseID : uint8_t { CaseA = 0, CaseB = 1 };  // team A's case, team B's case
 enum class CaseState : uint8_t { AtBase = 0, Captured = 1, Dropped = 2 };
 
@@ -80,6 +82,7 @@ private:
     net::NetworkView* view_ = nullptr;
     double lastRequest_ = -1;
     glm::vec3 lastCarrierPos_{0};
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 // The capture-the-flag rules of a map: starts the match once there are two players, counts
@@ -129,6 +132,7 @@ private:
     bool winHandled_ = false;  // until a pair below the winning points arrives
     bool winPending_ = false;
     double lastSecureRequest_ = -1;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 // Makes the manager and the two cases of the loaded capture-the-flag map at its flag bases

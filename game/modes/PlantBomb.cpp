@@ -13,6 +13,7 @@
 #include "game/character/CharacterHealth.h"
 #include "game/character/Characters.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "game/match/MultiplayerController.h"
 #include "game/match/RoomProps.h"
 #include "net/client/NetSession.h"
@@ -43,8 +44,7 @@ void Piece(engine::GameObject& root, engine::MeshShape shape, glm::vec3 pos, glm
     r->color = color;
 }
 
-MatchPlayer* CharacterOfActor(int32_t actor) {
-    GameController* gc = GameController::instance.get();
+MatchPlayer* CharacterOfActor(GameController* gc, int32_t actor) {
     if (!gc) return nullptr;
     for (MatchPlayer* p : gc->LivePlayers())
         if (p->ownerActor() == actor && AsCharacter(p)) return p;
@@ -81,6 +81,7 @@ bool BombPlantZone::Contains(glm::vec3 p) const {
 // ---------------------------------------------------------------- PlantingBomb
 
 void PlantingBomb::Awake() {
+    match_ = &MatchContext::Of(app());
     instance.Set(this);
     view_ = GetComponent<net::NetworkView>();
     // Requests anyone may send; the master checks each.
@@ -124,7 +125,7 @@ int PlantingBomb::ZoneAt(glm::vec3 p) const {
 void PlantingBomb::ApplyState(uint8_t st, int32_t carrier, double planted, int8_t zone, glm::vec3 pos) {
     if (st > uint8_t(PlantBombStatus::Planted)) return;
     const PlantBombStatus before = status;
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     MatchPlayer* owner = carrier > 0 && gc ? gc->GetPlayerByPVID(carrier) : nullptr;
     status = PlantBombStatus(st);
     if (status == PlantBombStatus::Hold && !owner) status = PlantBombStatus::Dropped;  // a carrier that is gone
@@ -177,7 +178,7 @@ void PlantingBomb::MasterReset() {
 void PlantingBomb::OnPickUpRequest(int32_t viewId, int32_t sender) {
     if (!IsMaster(app())) return;
     PlantBombManager* m = PlantBombManager::instance.get();
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     if (!m || !gc || m->status() != PBSessionStatus::Playing || m->gameOver()) return;
     // The first request takes it: the bomb is Hold here at once, so a second finds it taken.
     if (!pickable()) return;
@@ -231,7 +232,7 @@ void PlantingBomb::MasterTick(double dt) {
         return;
     }
     if (holdingActor_ == 0) return;
-    MatchPlayer* c = CharacterOfActor(holdingActor_);
+    MatchPlayer* c = CharacterOfActor(match_->controller(), holdingActor_);
     auto cancel = [&] {
         holdingActor_ = 0;
         plantHeld_ = defuseClock_ = 0;
@@ -290,7 +291,7 @@ void PlantingBomb::Update() {
         blastDone_ = true;
     }
     // Our own player: touch to pick up, hold the button to plant or defuse.
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     PlantBombManager* m = PlantBombManager::instance.get();
     MatchPlayer* us = gc ? gc->OurPlayer.get() : nullptr;
     if (!us || !m || m->status() != PBSessionStatus::Playing) return;
@@ -319,6 +320,7 @@ void PlantingBomb::LateUpdate() {
 // ---------------------------------------------------------------- PlantBombManager
 
 void PlantBombManager::Awake() {
+    match_ = &MatchContext::Of(app());
     instance.Set(this);
     view_ = GetComponent<net::NetworkView>();
     view_->OnRpc("StartPlantBombGameR", Sender::MasterClient, [] { PlantBombSessionStarted->Invoke(); });
@@ -383,7 +385,7 @@ void PlantBombManager::EndGame() {
     outcome.winner = winnerTeam;
     outcome.teamA = a;
     outcome.teamB = b;
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     MatchPlayer* us = gc ? gc->OurPlayer.get() : nullptr;
     outcome.localWon = us && us->team == winnerTeam;
     const ModeRewards::Amount reward = ModeRewards::PlantBomb(outcome.localWon);
@@ -408,7 +410,7 @@ void PlantBombManager::OnPlayerJoined(MatchPlayer* player) {
 void PlantBombManager::OnMasterSwitched() {
     engine::App& a = app();
     net::NetSession* s = a.GetSystem<net::NetSession>();
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     if (!IsMaster(a) || !s || !s->inRoom() || !gc || gameOver_) return;
     const PBSessionStatus st = status();
     if ((st == PBSessionStatus::None || st == PBSessionStatus::Waiting) &&

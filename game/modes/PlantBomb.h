@@ -19,6 +19,8 @@ class NetworkView;
 }
 namespace game {
 
+class MatchContext;
+
 enum class PBSessionStatus : uint8_t { None = 0, Waiting = 1, Playing = 2, Finished = 3 };
 enum class PlantBombStatus : uint8_t { Waiting = 0, Dropped = 1, Hold = 2, Planted = 3 };
 enum class BombPlantSiteId : uint8_t { SiteA = 0, SiteB = 1 };
@@ -105,6 +107,7 @@ private:
     double plantHeld_ = 0, defuseClock_ = 0;
     int defuseTicks_ = 0;
     bool blastDone_ = false;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 // The rounds of plant the bomb: a round of 150 s starts once there are enough players; team
@@ -155,6 +158,7 @@ private:
     double finishedRound_ = -2;  // the start time of the round this master has decided
     bool gameOver_ = false;
     bool nextRoundPending_ = false;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 // Makes the manager and the bomb of the loaded plant-the-bomb map at its "BombStartPoint"
