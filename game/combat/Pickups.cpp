@@ -23,6 +23,7 @@
 #include "game/combat/PlayerWeaponManager.h"
 #include "game/economy/DataModel.h"
 #include "game/match/ArenaScript.h"
+#include "game/match/MatchContext.h"
 #include "net/client/NetSession.h"
 #include "net/client/NetworkView.h"
 
@@ -146,6 +147,7 @@ BonusType AmmoGenerator::BoxLoot(float v) {
 }
 
 void AmmoGenerator::Awake() {
+    match_ = &MatchContext::Of(app());
     if (!instance.Claim(this)) return;
     view_ = gameObject().GetComponent<net::NetworkView>();
     if (!view_) view_ = gameObject().AddComponent<net::NetworkView>(kSceneViewId);
@@ -154,7 +156,7 @@ void AmmoGenerator::Awake() {
 }
 
 void AmmoGenerator::Start() {
-    ArenaScript* arena = ArenaScript::instance.get();
+    ArenaScript* arena = match_->arena();
     if (!arena) return;
     if (engine::GameObject* bonus = arena->BonusPointsContainer.get()) {
         respawnPoints.push_back(bonus);
@@ -188,7 +190,7 @@ void AmmoGenerator::Start() {
         subscriptions_.Add(s->RoomPropertiesChanged, [this](const net::Table&, int32_t) { RestoreOpenedBoxes(); });
     }
     // Every character's death loot, those here now and those to come.
-    for (CharacterMotor* c : RoomCharacters(GameController::instance.get())) Follow(*c);
+    for (CharacterMotor* c : RoomCharacters(match_->controller())) Follow(*c);
     subscriptions_.Add(*GameController::PlayerJoined, [this](const PlayerRef& p) {
         if (auto* c = dynamic_cast<CharacterMotor*>(p.get())) Follow(*c);
     });
@@ -340,7 +342,7 @@ void AmmoGenerator::OnTaken(int32_t code, int32_t takerViewId) {
     BaseBonus* bonus = it == active_.end() ? nullptr : it->second.get();
     if (!bonus || bonus->taken) return;
     auto* trigger = bonus->GetComponent<engine::BoxCollider>();
-    if (CharacterMotor* c = CharacterByViewId(GameController::instance.get(), takerViewId)) {
+    if (CharacterMotor* c = CharacterByViewId(match_->controller(), takerViewId)) {
         if (c->isMine() && bonus->type == BonusType::LootGun && !bonus->gunId.empty())
             if (auto* weapons = c->gameObject().GetComponent<PlayerWeaponManager>()) weapons->OnFindedGun(bonus->gunId);
         if (c->isMine() && bonus->type == BonusType::Grenades)

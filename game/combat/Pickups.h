@@ -26,6 +26,8 @@ class NetworkView;
 
 namespace game {
 
+class MatchContext;
+
 // The trigger tag of each kind of pickup (the character reacts to it).
 const char* BonusTag(BonusType type);
 
@@ -112,6 +114,7 @@ private:
     std::map<int32_t, engine::Ref<BaseBonus>> active_;
     int32_t nextPointCode_ = 0;
     engine::EventSubscriptions subscriptions_;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game

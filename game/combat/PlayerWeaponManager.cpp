@@ -27,6 +27,7 @@
 #include "game/match/GameController.h"
 #include "game/match/GameConfigData.h"
 #include "game/match/GameMode.h"
+#include "game/match/MatchContext.h"
 #include "net/client/NetworkView.h"
 
 namespace game {
@@ -129,6 +130,7 @@ std::shared_ptr<const engine::AnimatorController> PlayerWeaponManager::Controlle
 }
 
 void PlayerWeaponManager::Awake() {
+    match_ = &MatchContext::Of(app());
     myPlayer = GetComponent<CharacterMotor>();
     view_ = GetComponent<net::NetworkView>();
     const Arsenal& arsenal = Arsenal::Get();
@@ -266,7 +268,7 @@ void PlayerWeaponManager::Update() {
     BaseWeaponScript* w = currentWeapon();
     if (!w || !isMine()) return;
     // A character this client drives without a camera (a computer player) aims where it looks.
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     const bool ourPlayer = gc && myPlayer && gc->OurPlayer.get() == myPlayer;
     if (!aimOverride && myPlayer && !ourPlayer && glm::length(myPlayer->TargetAndLookPoint) > 0) {
         bulletTargetPoint = myPlayer->TargetAndLookPoint;
@@ -422,7 +424,7 @@ void PlayerWeaponManager::StartShoot(float holdStrength) {
     BaseWeaponScript* w = currentWeapon();
     if (!w || isNowShooting_ || w->isReloading || throwKind_ != 0) return;
     if (myPlayer && !myPlayer->IsAlive()) return;
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     const bool thirdPerson = !gc || gc->cameraMode == CameraMode::TPS;
     if (thirdPerson && myPlayer) {
         if (myPlayer->isInRotatingState || pendingShot_) return;
@@ -564,7 +566,7 @@ void PlayerWeaponManager::ThrowGrenade(BulletType kind) {
     if (!isMine() || !IsHandGrenade(kind) || throwKind_ != 0) return;
     if (CountOf(kind) <= 0) return;
     if (myPlayer && !myPlayer->IsAlive()) return;
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     if ((!gc || gc->cameraMode == CameraMode::TPS) && myPlayer && hasBulletTargetPoint) myPlayer->RotateToTargetPoint();
     if (view_) view_->Rpc("ThrowGrenadeRPC", net::RpcTarget::All, uint8_t(kind));
 }

@@ -27,6 +27,7 @@ namespace game {
 
 class BaseWeaponScript;
 class CharacterMotor;
+class MatchContext;
 class PlayerGunPrefabData;
 
 // The character's weapons, on every client: the guns its model can hold (created once each
@@ -156,6 +157,7 @@ private:
     bool inHand_ = false;  // the guns are in the figure's hand
     bool pendingShot_ = false;
     uint8_t throwKind_ = 0;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game
