@@ -40,9 +40,10 @@ protected:
     }
 
     // Ticks the server (at the current `now`) and pumps the clients until `done`, up to
-    // `limitSeconds` of wall time.
+    // `limitSeconds` of wall time. The bound is only for a fault: it is met in milliseconds,
+    // but the test programs run in parallel on a loaded machine, sanitized builds too.
     template <class Done>
-    bool RunUntil(Done done, double limitSeconds = 3) {
+    bool RunUntil(Done done, double limitSeconds = 20) {
         const auto deadline = std::chrono::steady_clock::now() +
                               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                   std::chrono::duration<double>(limitSeconds));
