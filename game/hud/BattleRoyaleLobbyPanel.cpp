@@ -11,12 +11,15 @@
 #include "engine/ui/ScrollList.h"
 #include "game/hud/TeamPlayerRowFinal.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "game/modes/BattleRoyale.h"
 #include "game/ui/MenuWidgets.h"
 
 namespace game {
 
 using engine::UILayout;
+
+void BattleRoyaleLobbyPanel::Awake() { match_ = &MatchContext::Of(app()); }
 
 void BattleRoyaleLobbyPanel::Build(engine::Panel& parent) {
     // At the left under the chat button, clear of the score panel and the weapons: the lobby
@@ -46,8 +49,8 @@ void BattleRoyaleLobbyPanel::Build(engine::Panel& parent) {
     notEnoughPlayersText_ = waiting;
     auto* back = MenuWidgets::AddButton(*w, "br_lobby_menu", "Menu", UILayout::At({0.5f, 1}, {0, -12}, {160, 48}));
     MenuWidgets::Localize(gameObject(), back->label(), "menu");
-    back->onClick += [] {
-        if (GameController* gc = GameController::instance.get()) gc->GoToMainMenu();
+    back->onClick += [match = match_] {
+        if (GameController* gc = match->controller()) gc->GoToMainMenu();
     };
 }
 

@@ -13,6 +13,8 @@ class ScrollList;
 
 namespace game {
 
+class MatchContext;
+
 // The battle-royale lobby's panel while the players gather: the countdown to the fight with
 // one decimal, who is here (in the registry's order) and, while fewer than two are, a
 // pulsing "waiting for players" line; its button leaves for the menu. It follows the map's
@@ -22,6 +24,7 @@ public:
     static constexpr float kPulseScale = 1.3f;
     static constexpr double kPulseSeconds = 0.7;
 
+    void Awake() override;
     void Build(engine::Panel& parent);
     void Update() override;
 
@@ -35,6 +38,7 @@ private:
     engine::Ref<engine::Label> countDownText_, notEnoughPlayersText_;
     engine::Ref<engine::ScrollList> playersListContainer_;
     std::vector<std::string> names_;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game

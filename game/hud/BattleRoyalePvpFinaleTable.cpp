@@ -79,7 +79,7 @@ void BattleRoyalePvpFinaleTable::OnOutcome(const ModeOutcome& o) {
 
 void BattleRoyalePvpFinaleTable::Refresh() {
     engine::ScrollList* list = listContainer_.get();
-    FillBattleRoyaleRows(rows_, {list}, [list](CharacterMotor&) { return list; }, results_.rows);
+    FillBattleRoyaleRows(*match_, rows_, {list}, [list](CharacterMotor&) { return list; }, results_.rows);
     results_.type = GameMode::BattleRoyalePvP;
 }
 

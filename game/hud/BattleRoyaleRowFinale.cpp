@@ -9,6 +9,7 @@
 #include "game/character/CharacterScoring.h"
 #include "game/character/Characters.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 
 namespace game {
 
@@ -29,7 +30,7 @@ void BattleRoyaleRowFinale::SetAlive(bool alive) {
     if (engine::Image* i = aliveStateIcon_.get()) i->color = alive ? kAliveColor : kDeadColor;
 }
 
-void FillBattleRoyaleRows(std::vector<std::unique_ptr<BattleRoyaleRowFinale>>& rows,
+void FillBattleRoyaleRows(const MatchContext& match, std::vector<std::unique_ptr<BattleRoyaleRowFinale>>& rows,
                           const std::vector<engine::ScrollList*>& lists,
                           const std::function<engine::ScrollList*(CharacterMotor&)>& listOf,
                           std::vector<ResultRow>& shown) {
@@ -37,7 +38,7 @@ void FillBattleRoyaleRows(std::vector<std::unique_ptr<BattleRoyaleRowFinale>>& r
     for (engine::ScrollList* list : lists)
         if (list) list->ClearRows();
     shown.clear();
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match.controller();
     CharacterMotor* self = OurCharacter(gc);
     std::vector<CharacterMotor*> players = RoomCharacters(gc);
     std::stable_sort(players.begin(), players.end(), [](CharacterMotor* x, CharacterMotor* y) {

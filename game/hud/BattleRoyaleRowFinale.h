@@ -31,7 +31,7 @@ private:
 // The rows of a battle-royale table made afresh: every registered character by kills, most
 // first, each in the list `listOf` gives it, ours highlighted; what they show goes into
 // `shown` in the same order.
-void FillBattleRoyaleRows(std::vector<std::unique_ptr<BattleRoyaleRowFinale>>& rows,
+void FillBattleRoyaleRows(const MatchContext& match, std::vector<std::unique_ptr<BattleRoyaleRowFinale>>& rows,
                           const std::vector<engine::ScrollList*>& lists,
                           const std::function<engine::ScrollList*(CharacterMotor&)>& listOf,
                           std::vector<ResultRow>& shown);

@@ -9,6 +9,7 @@
 #include "game/hud/UIScaleTween.h"
 #include "game/match/GameConfigData.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "game/modes/ModeOutcome.h"
 
 namespace game {
@@ -29,7 +30,7 @@ void BattleRoyaleTable::FollowFight(GameMode mode) {
 }
 
 bool BattleRoyaleTable::Ours(const MatchPlayer* player) const {
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     return gc && player && player == gc->OurPlayer.get();
 }
 

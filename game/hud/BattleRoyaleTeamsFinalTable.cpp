@@ -12,6 +12,7 @@
 #include "game/hud/MyKillerWindow.h"
 #include "game/hud/UIScaleTween.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "game/modes/ModeOutcome.h"
 #include "game/ui/MenuWidgets.h"
 
@@ -89,7 +90,7 @@ void BattleRoyaleTeamsFinalTable::OnOutcome(const ModeOutcome& o) {
     alivesCount_->SetVisible(false);
     watchButton_->SetVisible(false);
     PlaceMenuButton(true);
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     MatchPlayer* self = gc ? gc->OurPlayer.get() : nullptr;
     results_.winner = o.winner;
     if (o.winner == TeamID::TeamA || o.winner == TeamID::TeamB) {
@@ -127,10 +128,10 @@ void BattleRoyaleTeamsFinalTable::Show() {
 void BattleRoyaleTeamsFinalTable::Refresh() {
     engine::ScrollList* a = blues_.get();
     engine::ScrollList* b = reds_.get();
-    FillBattleRoyaleRows(rows_, {a, b}, [a, b](CharacterMotor& c) { return c.team == TeamID::TeamA ? a : b; },
+    FillBattleRoyaleRows(*match_, rows_, {a, b}, [a, b](CharacterMotor& c) { return c.team == TeamID::TeamA ? a : b; },
                          results_.rows);
     results_.type = GameMode::BattleRoyaleTeams;
-    if (GameController* gc = GameController::instance.get()) {
+    if (GameController* gc = match_->controller()) {
         const GameController::AliveCounts n = gc->CountAlive();
         alivesCount_->text = std::to_string(n.teamA) + " : " + std::to_string(n.teamB);
         results_.teamScores = {int16_t(n.teamA), int16_t(n.teamB)};

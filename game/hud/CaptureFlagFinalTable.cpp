@@ -10,6 +10,7 @@
 #include "game/character/CharacterScoring.h"
 #include "game/character/Characters.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "game/ui/MenuWidgets.h"
 
 namespace game {
@@ -39,7 +40,7 @@ void CaptureFlagFinalTable::Build(engine::Panel& w) {
 void CaptureFlagFinalTable::ShowTable() {
     results_ = {};
     results_.type = GameMode::CaptureFlag;
-    if (GameController* gc = GameController::instance.get()) results_.teamScores = gc->teamScores;
+    if (GameController* gc = match_->controller()) results_.teamScores = gc->teamScores;
     if (pool_.empty() && rows_.empty() && made_ == 0) {
         // One row made in advance; the rest as the tables need them.
         pool_.push_back(TakeRow(*teamA_));
@@ -95,7 +96,7 @@ void CaptureFlagFinalTable::FillTables() {
     }
     rows_.clear();
     results_.rows.clear();
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     CharacterMotor* self = OurCharacter(gc);
     std::vector<CharacterMotor*> players = RoomCharacters(gc);
     std::stable_sort(players.begin(), players.end(),

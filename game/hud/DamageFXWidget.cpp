@@ -10,6 +10,7 @@
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 
 namespace game {
 
@@ -18,6 +19,8 @@ void DamageFXWidget::Build(engine::Panel& parent) {
     p->layout = engine::UILayout::Fill();
     panel_ = p;
 }
+
+void DamageFXWidget::Awake() { match_ = &MatchContext::Of(app()); }
 
 void DamageFXWidget::Start() {
     events_.Add(*GameController::OurPlayerCreated, [this](PlayerRef p) {
@@ -31,7 +34,7 @@ void DamageFXWidget::Subscribe(CharacterMotor& c) {
     subscribedTo_ = &c;
     characterEvents_.Clear();
     characterEvents_.Add(c.health().DamagedBySomeone, [this](CharacterMotor* damaged, int32_t attacker) {
-        GameController* gc = GameController::instance.get();
+        GameController* gc = match_->controller();
         CharacterMotor* from = CharacterByViewId(gc, attacker);
         if (damaged && from) OnDamaged(*damaged, from->transform().position());
     }, &c.gameObject().lifeToken());

@@ -15,6 +15,7 @@ class Panel;
 namespace game {
 
 class CharacterMotor;
+class MatchContext;
 
 // Arrows round the screen's centre that point where the hits on our character came from,
 // turning as the character turns. Each fades out over 2 seconds; at most five at once, the
@@ -25,6 +26,7 @@ public:
     static constexpr double kFadeSeconds = 2;
     static constexpr float kRadius = 150;
 
+    void Awake() override;
     void Start() override;
     void LateUpdate() override;
     void Build(engine::Panel& parent);
@@ -46,6 +48,7 @@ private:
     engine::Ref<CharacterMotor> subscribedTo_;
     size_t made_ = 0;
     engine::EventSubscriptions events_, characterEvents_;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game

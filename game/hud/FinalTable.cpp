@@ -10,6 +10,7 @@
 #include "game/character/Characters.h"
 #include "game/hud/TeamPlayerRowFinal.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "game/ui/MenuWidgets.h"
 
 namespace game {
@@ -42,7 +43,7 @@ void FinalTable::Build(engine::Panel& w) {
 }
 
 void FinalTable::MakeTable() {
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     Open();
     CharacterMotor* self = OurCharacter(gc);
     std::vector<PlayerStruct> players;

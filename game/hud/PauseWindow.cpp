@@ -17,7 +17,10 @@ namespace game {
 
 using engine::UILayout;
 
-void PauseWindow::Awake() { instance.Claim(this, false); }
+void PauseWindow::Awake() {
+    match_ = &MatchContext::Of(app());
+    instance.Claim(this, false);
+}
 
 void PauseWindow::Build(engine::Panel& parent) {
     engine::Panel* w = MenuWidgets::AddWindow(parent, "pause_window", UILayout::At({0.5f, 0.5f}, {0, 0}, {460, 400}));
@@ -75,7 +78,7 @@ void PauseWindow::OnResume() {
 
 void PauseWindow::OnLoadMenu() {
     OnResume();
-    if (GameController* gc = GameController::instance.get()) gc->GoToMainMenu();
+    if (GameController* gc = match_->controller()) gc->GoToMainMenu();
 }
 
 void PauseWindow::OnShadowToggle(bool on) {

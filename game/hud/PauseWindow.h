@@ -13,6 +13,8 @@ class Toggle;
 
 namespace game {
 
+class MatchContext;
+
 // The pause window over the match (the leave key, Esc, opens and closes it): resume, back
 // to the menu (leaves the room), the shadows switch on devices strong enough for shadows,
 // and in the sandbox the save-game panel. Ids: `pause_window`, `pause_resume`,
@@ -38,6 +40,7 @@ private:
     engine::Ref<engine::Panel> window_;
     engine::Ref<engine::Toggle> shadowToggle_;
     engine::Ref<engine::Button> save_;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "game/character/CharacterScoring.h"
 #include "game/hud/TeamPlayerRowFinal.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "game/ui/MenuWidgets.h"
 
 namespace game {
@@ -17,6 +18,7 @@ namespace game {
 using engine::UILayout;
 
 void ResultsTable::Awake() {
+    match_ = &MatchContext::Of(app());
     auto* view = GetComponent<engine::UIView>();
     if (!view) view = gameObject().AddComponent<engine::UIView>("GameWindow");
     engine::Panel& host = view->panel();
@@ -93,11 +95,11 @@ void ResultsTable::PlaceMenuButton(bool middle) {
 
 void ResultsTable::OnPlayAgain() {
     HideTable();
-    if (GameController* gc = GameController::instance.get()) gc->OnClickPlayAgain();
+    if (GameController* gc = match_->controller()) gc->OnClickPlayAgain();
 }
 
 void ResultsTable::OnLoadMenu() {
-    if (GameController* gc = GameController::instance.get()) gc->GoToMainMenu();
+    if (GameController* gc = match_->controller()) gc->GoToMainMenu();
 }
 
 engine::Label* ResultsTable::AddCaption(engine::UIElement& parent, const std::string& id, const char* key,

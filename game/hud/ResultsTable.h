@@ -22,6 +22,7 @@ class UIElement;
 namespace game {
 
 class CharacterMotor;
+class MatchContext;
 
 // What a results table showed when it opened: the values of the period that just ended,
 // kept as they were after the counters are reset for the next one.
@@ -89,6 +90,7 @@ protected:
                               engine::UILayout layout, float fontSize = 24);
 
     ShownResults results_;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 
 private:
     engine::Ref<engine::Selectable> lock_;

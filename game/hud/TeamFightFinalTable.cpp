@@ -10,6 +10,7 @@
 #include "game/character/CharacterScoring.h"
 #include "game/character/Characters.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "game/ui/MenuWidgets.h"
 
 namespace game {
@@ -45,7 +46,7 @@ void TeamFightFinalTable::Build(engine::Panel& w) {
 }
 
 void TeamFightFinalTable::ShowTable() {
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     CharacterMotor* self = OurCharacter(gc);
     if (!self) return;
     Open();
