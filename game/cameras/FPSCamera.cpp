@@ -16,16 +16,20 @@
 #include "game/combat/PlayerWeaponManager.h"
 #include "game/input/GameInputController.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "game/util/SmoothDamp.h"
 #include "net/client/NetworkView.h"
 
 namespace game {
 
-void FPSCamera::Awake() { instance.Set(this); }
+void FPSCamera::Awake() {
+    match_ = &MatchContext::Of(app());
+    instance.Set(this);
+}
 void FPSCamera::OnDestroy() { instance.Release(this); }
 
 void FPSCamera::OnEnable() {
-    if (GameController* gc = GameController::instance.get()) gc->cameraMode = CameraMode::FPS;
+    if (GameController* gc = match_->controller()) gc->cameraMode = CameraMode::FPS;
     if (auto* lens = GetComponent<engine::Camera>()) {
         savedCulling_ = lens->cullingMask;
         lens->cullingMask &= ~engine::LayerBit(CharacterLayers::kFPSInvisible);
@@ -39,7 +43,7 @@ void FPSCamera::OnDisable() {
     EnterSniperMode(false);
     if (CharacterMotor* self = OurCharacter()) self->yAng = 0;  // the others see us stand straight again
     if (auto* lens = GetComponent<engine::Camera>()) lens->cullingMask = savedCulling_;
-    if (GameController* gc = GameController::instance.get(); gc && gc->cameraMode == CameraMode::FPS)
+    if (GameController* gc = match_->controller(); gc && gc->cameraMode == CameraMode::FPS)
         gc->cameraMode = CameraMode::TPS;
 }
 

@@ -8,6 +8,7 @@
 namespace game {
 
 class CharacterMotor;
+class MatchContext;
 class SpineRotation;
 
 // Auto-shoot on an aim ray: once the ray has rested on an enemy's body for the gun's delay,
@@ -60,6 +61,7 @@ private:
     void BendOurSpine(CharacterMotor& self);
     engine::Ref<SpineRotation> spine_;
     uint32_t savedCulling_ = 0xFFFFFFFFu;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game

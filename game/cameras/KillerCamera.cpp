@@ -6,10 +6,14 @@
 #include "game/character/CharacterMotor.h"
 #include "game/character/Characters.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 
 namespace game {
 
-void KillerCamera::Awake() { instance.Claim(this, false); }
+void KillerCamera::Awake() {
+    match_ = &MatchContext::Of(app());
+    instance.Claim(this, false);
+}
 
 void KillerCamera::Start() {
     BaseCamera::Start();
@@ -35,7 +39,7 @@ void KillerCamera::SetTargetCharacter(CharacterMotor* c) {
 }
 
 void KillerCamera::OnPlayerKilled(CharacterMotor& c) {
-    GameController* gc = GameController::instance.get();
+    GameController* gc = match_->controller();
     if (gc && &c == OurCharacter(gc)) {
         // With no known killer it turns on without a target and shows nothing new.
         SetTargetCharacter(c.health().LastKiller.get());
@@ -51,7 +55,7 @@ void KillerCamera::OnPlayerDisconnected(CharacterMotor& c) {
 
 void KillerCamera::SetRandomTarget() {
     CharacterMotor* next = nullptr;
-    for (CharacterMotor* c : RoomCharacters(GameController::instance.get()))
+    for (CharacterMotor* c : RoomCharacters(match_->controller()))
         if (c->IsAlive() && c != target_.get()) {
             next = c;
             break;

@@ -11,6 +11,7 @@
 namespace game {
 
 class CharacterMotor;
+class MatchContext;
 
 // After our character dies, the view follows whoever killed it (and that one's killer if
 // it dies too), from a fixed side-on angle over the shoulder. It takes the view from the
@@ -42,6 +43,7 @@ private:
     engine::Ref<CharacterMotor> target_;
     std::vector<engine::Ref<BaseCamera>> tookOver_;  // the cameras it turned off
     engine::EventSubscriptions events_;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/Camera.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "game/util/Device.h"
 
 namespace game {
@@ -26,6 +27,7 @@ float Facing(const engine::Transform& viewer, const engine::Transform& screen) {
 }  // namespace
 
 void TrackingStationCamera::Awake() {
+    match_ = &MatchContext::Of(app());
     if (engine::Camera* c = myCam.get()) c->isActive = false;
 }
 
@@ -63,7 +65,7 @@ void TrackingStationCamera::Update() {
     engine::Camera* v = viewer ? viewer() : engine::Camera::MainOf(app());
     int fps = 60;
     if (frameRate) fps = frameRate();
-    else if (GameController* gc = GameController::instance.get()) fps = gc->fpsMeter.currentFPS;
+    else if (GameController* gc = match_->controller()) fps = gc->fpsMeter.currentFPS;
     const bool render = v && ShouldRender(*v, fps);
     // The first decision always tells the station: its screen starts out on the texture.
     if (render && (!rendering_ || !decided_)) StartRendering();

@@ -12,6 +12,8 @@ class GameObject;
 
 namespace game {
 
+class MatchContext;
+
 // A security camera whose picture is shown on its station's screen: its own camera draws
 // into the station's texture only while someone could see either the camera or the station
 // and the frame rate allows it, decided once a second. On a weak device it never draws.
@@ -52,6 +54,7 @@ private:
     bool decided_ = false;  // the station has heard a decision
     bool supported_ = true;
     double bufTime_ = -1e9;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game
