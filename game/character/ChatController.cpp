@@ -13,6 +13,7 @@
 #include "game/character/CharacterMotor.h"
 #include "game/match/ChatLog.h"
 #include "game/match/GameController.h"
+#include "game/match/MatchContext.h"
 #include "net/client/NetworkView.h"
 
 namespace game {
@@ -30,8 +31,8 @@ std::string Cleaned(std::string_view text, size_t limit) {
 
 }  // namespace
 
-std::string ChatController::NameMarkup(std::string_view name, TeamID team) {
-    const GameController* gc = GameController::instance.get();
+std::string ChatController::NameMarkup(const MatchContext& match, std::string_view name, TeamID team) {
+    const GameController* gc = match.controller();
     const glm::vec4 c = gc ? gc->GetTeamColor(team) : glm::vec4(1, 0, 0, 1);
     auto byte = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     char hex[8];
@@ -40,6 +41,7 @@ std::string ChatController::NameMarkup(std::string_view name, TeamID team) {
 }
 
 void ChatController::Awake() {
+    match_ = &MatchContext::Of(app());
     motor_ = gameObject().GetComponent<CharacterMotor>();
     view_ = gameObject().GetComponent<net::NetworkView>();
     if (view_) view_->OnRpc("AddMessageR", net::Sender::Owner, [this](std::string m) { AddMessageR(m); });
@@ -62,8 +64,8 @@ void ChatController::Start() {
 
 void ChatController::OnDestroy() {
     subscriptions_.Clear();
-    if (!isLocal() && GameController::instance.get() && !playerName.empty())
-        ChatLog::AddChatLine(NameMarkup(playerName, motor_ ? motor_->team : TeamID::None) + " has left game");
+    if (!isLocal() && match_->controller() && !playerName.empty())
+        ChatLog::AddChatLine(NameMarkup(*match_, playerName, motor_ ? motor_->team : TeamID::None) + " has left game");
 }
 
 // Our own player's: a computer player this client drives neither writes nor greets.
@@ -85,21 +87,21 @@ void ChatController::Send(std::string_view text) {
 }
 
 void ChatController::AddMessageR(const std::string& message) {
-    if (message.empty() || !GameController::instance.get()) return;
+    if (message.empty() || !match_->controller()) return;
     if (motor_) playerName = motor_->playerName();
-    ChatLog::AddChatLine(NameMarkup(playerName, motor_ ? motor_->team : TeamID::None) + " : " +
+    ChatLog::AddChatLine(NameMarkup(*match_, playerName, motor_ ? motor_->team : TeamID::None) + " : " +
                          Cleaned(message, MaxTypedChars()));
 }
 
 void ChatController::OnGuestEntered(const CharacterMotor& guest) {
-    if (!GameController::instance.get()) return;
-    ChatLog::AddChatLine(NameMarkup(guest.playerName(), guest.team) + " joined game");
+    if (!match_->controller()) return;
+    ChatLog::AddChatLine(NameMarkup(*match_, guest.playerName(), guest.team) + " joined game");
 }
 
 void ChatController::WriteFragMsg(const CharacterMotor& killer) {
-    if (!GameController::instance.get() || !motor_) return;
-    ChatLog::AddChatLine(NameMarkup(killer.playerName(), killer.team) + " killed " +
-                         NameMarkup(motor_->playerName(), motor_->team));
+    if (!match_->controller() || !motor_) return;
+    ChatLog::AddChatLine(NameMarkup(*match_, killer.playerName(), killer.team) + " killed " +
+                         NameMarkup(*match_, motor_->playerName(), motor_->team));
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@ class NetworkView;
 namespace game {
 
 class CharacterMotor;
+class MatchContext;
 
 // The chat of a character, on its object and network view: a player's message travels as
 // "AddMessageR" on the sender's character; every client also writes a line when a
@@ -41,13 +42,14 @@ public:
     void WriteFragMsg(const CharacterMotor& killer);
 
     // "<b><color=#RRGGBB>name</color></b>" in the team's colour (red for no team).
-    static std::string NameMarkup(std::string_view name, TeamID team);
+    static std::string NameMarkup(const MatchContext& match, std::string_view name, TeamID team);
 
 private:
     bool isLocal() const;
     CharacterMotor* motor_ = nullptr;
     net::NetworkView* view_ = nullptr;
     engine::EventSubscriptions subscriptions_;
+    const MatchContext* match_ = nullptr;  // this App's, taken in Awake
 };
 
 }  // namespace game
