@@ -35,13 +35,13 @@ void NetworkedRoot(engine::GameObject& root) {
     root.AddComponent<net::NetworkView>();
 }
 
-void Body(engine::GameObject& root, const VehicleSpec& spec) {
+void Body(engine::GameObject& root, const VehicleModel& model) {
     auto* rb = root.AddComponent<engine::Rigidbody>();
-    rb->SetMass(spec.mass);
+    rb->SetMass(model.mass);
     rb->SetAngularDrag(0.5f);
     auto* box = root.AddComponent<engine::BoxCollider>();
-    box->SetSize(spec.colliderSize);
-    box->SetCenter(spec.colliderCenter);
+    box->SetSize(model.colliderSize);
+    box->SetCenter(model.colliderCenter);
 }
 
 // The copies' interpolation (samples come about as far apart as the display delay) and the
@@ -68,85 +68,85 @@ RotorSpinner* Rotor(engine::GameObject& root, glm::vec3 at, glm::vec3 spin, glm:
 
 }  // namespace
 
-void BuildHelicopter(engine::GameObject& root, const VehicleSpec& spec) {
+void BuildHelicopter(engine::GameObject& root, const VehicleModel& model) {
     NetworkedRoot(root);
-    Body(root, spec);
+    Body(root, model);
     Streamed(root);
     auto* heli = root.AddComponent<HelicopterController>();
-    heli->maxHP = spec.maxHP;
-    heli->horizSpeed = spec.info.maxSpeed;
-    heli->vertSpeed = spec.climbSpeed;
-    if (spec.turnRate > 0) heli->rotationSpeed = spec.turnRate;
-    heli->cameraSettings = {spec.heliCamDistance, spec.heliCamHeight};
-    BuildLook(root, spec);
+    heli->maxHP = model.maxHP;
+    heli->horizSpeed = model.info.maxSpeed;
+    heli->vertSpeed = model.climbSpeed;
+    if (model.turnRate > 0) heli->rotationSpeed = model.turnRate;
+    heli->cameraSettings = {model.heliCamDistance, model.heliCamHeight};
+    BuildLook(root, model);
     heli->heliBody = root.transform().Find("Body") ? &root.transform().Find("Body")->gameObject() : nullptr;
-    heli->rotor = Rotor(root, spec.rotorAt, {0, 900, 0}, {spec.colliderSize.z * 1.6f, 0.05f, 0.3f}, 2);
-    Rotor(root, spec.rotorAt + glm::vec3(0.25f, -0.9f, -spec.colliderSize.z * 0.95f), {900, 0, 0}, {0.05f, 1.1f, 0.14f}, 2)
+    heli->rotor = Rotor(root, model.rotorAt, {0, 900, 0}, {model.colliderSize.z * 1.6f, 0.05f, 0.3f}, 2);
+    Rotor(root, model.rotorAt + glm::vec3(0.25f, -0.9f, -model.colliderSize.z * 0.95f), {900, 0, 0}, {0.05f, 1.1f, 0.14f}, 2)
         ->SetEnabled(true);
-    engine::GameObject* look = Child(root, "CamLookPoint", {0, spec.colliderCenter.y + 0.6f, 0});
+    engine::GameObject* look = Child(root, "CamLookPoint", {0, model.colliderCenter.y + 0.6f, 0});
     heli->camPivot = look;
     heli->camLookPoint = look;
-    AddSeatsAndSensor(root, *heli, spec);
-    if (spec.gun) {
+    AddSeatsAndSensor(root, *heli, model);
+    if (model.gun) {
         // Two rocket pods under the cabin, fired by the driver along the nose.
         auto* rockets = root.AddComponent<VehicleGunMount>();
         rockets->gunId = "HeliRockets";
         rockets->turretRing = false;
-        rockets->mountPosition = {0, spec.colliderCenter.y - spec.colliderSize.y * 0.25f, spec.colliderCenter.z + 0.4f};
+        rockets->mountPosition = {0, model.colliderCenter.y - model.colliderSize.y * 0.25f, model.colliderCenter.z + 0.4f};
     }
 }
 
-void BuildPlane(engine::GameObject& root, const VehicleSpec& spec) {
+void BuildPlane(engine::GameObject& root, const VehicleModel& model) {
     NetworkedRoot(root);
-    Body(root, spec);
+    Body(root, model);
     Streamed(root);
     auto* plane = root.AddComponent<PlaneController>();
-    plane->maxHP = spec.maxHP;
-    plane->m_MovementSpeed = spec.info.maxSpeed;
-    if (spec.turnRate > 0) plane->m_RotationSpeed = spec.turnRate;
-    plane->cameraOffset = spec.cameraOffset;
-    BuildLook(root, spec);
-    plane->propeller = Rotor(root, spec.rotorAt, {0, 0, 1080}, {2.2f, 0.16f, 0.05f}, 2);
-    AddSeatsAndSensor(root, *plane, spec);
+    plane->maxHP = model.maxHP;
+    plane->m_MovementSpeed = model.info.maxSpeed;
+    if (model.turnRate > 0) plane->m_RotationSpeed = model.turnRate;
+    plane->cameraOffset = model.cameraOffset;
+    BuildLook(root, model);
+    plane->propeller = Rotor(root, model.rotorAt, {0, 0, 1080}, {2.2f, 0.16f, 0.05f}, 2);
+    AddSeatsAndSensor(root, *plane, model);
 }
 
-void BuildHorse(engine::GameObject& root, const VehicleSpec& spec) {
+void BuildHorse(engine::GameObject& root, const VehicleModel& model) {
     NetworkedRoot(root);
     // A walking capsule as long as the horse is high: it stands upright whatever the turn.
     auto* cc = root.AddComponent<engine::CharacterController>();
-    cc->SetRadius(std::max(spec.colliderSize.x, 0.2f) * 0.5f);
-    cc->SetHeight(std::max(spec.colliderSize.y, 0.5f));
-    cc->SetCenter(spec.colliderCenter);
+    cc->SetRadius(std::max(model.colliderSize.x, 0.2f) * 0.5f);
+    cc->SetHeight(std::max(model.colliderSize.y, 0.5f));
+    cc->SetCenter(model.colliderCenter);
     cc->stepOffset = 0.45f;
     // What the shots hit: the whole body, head to tail.
-    engine::GameObject* hitBox = Child(root, "HitBox", spec.colliderCenter);
+    engine::GameObject* hitBox = Child(root, "HitBox", model.colliderCenter);
     hitBox->SetLayer(VehicleLayers::kVehicle);
     auto* box = hitBox->AddComponent<engine::BoxCollider>();
-    box->SetSize(spec.colliderSize);
+    box->SetSize(model.colliderSize);
     box->SetIsTrigger(true);
     root.AddComponent<DamageReceiver>();
     Streamed(root);
     auto* horse = root.AddComponent<HorseController>();
-    horse->maxHP = spec.maxHP;
-    horse->maxSpeed = spec.info.maxSpeed;
-    if (spec.turnRate > 0) horse->maxRotationSpeed = spec.turnRate;
-    horse->camFollowSettings = spec.camera;
-    BuildLook(root, spec);
+    horse->maxHP = model.maxHP;
+    horse->maxSpeed = model.info.maxSpeed;
+    if (model.turnRate > 0) horse->maxRotationSpeed = model.turnRate;
+    horse->camFollowSettings = model.camera;
+    BuildLook(root, model);
     // Four legs under the body that the gait swings.
     auto* gait = root.AddComponent<HorseGait>();
-    const glm::vec3 size = spec.colliderSize;
-    const float legLength = std::max(0.4f, spec.colliderCenter.y + 0.05f);
+    const glm::vec3 size = model.colliderSize;
+    const float legLength = std::max(0.4f, model.colliderCenter.y + 0.05f);
     int i = 0;
     for (float z : {size.z * 0.32f, -size.z * 0.32f})
         for (float x : {-size.x * 0.28f, size.x * 0.28f}) {
             engine::GameObject* hip = Child(root, "Leg" + std::to_string(i++), {x, legLength, z});
             engine::GameObject* leg = Child(*hip, "Shin", {0, -legLength * 0.5f, 0});
             leg->transform().SetLocalScale({0.16f, legLength, 0.18f});
-            const glm::vec3 colour = spec.parts.empty() ? glm::vec3(0.4f, 0.25f, 0.12f) : spec.parts.front().color * 0.8f;
+            const glm::vec3 colour = model.parts.empty() ? glm::vec3(0.4f, 0.25f, 0.12f) : model.parts.front().color * 0.8f;
             Mesh(*leg, engine::MeshShape::Box, colour);
             gait->legs.push_back(hip);
         }
-    AddSeatsAndSensor(root, *horse, spec);
+    AddSeatsAndSensor(root, *horse, model);
 }
 
 }  // namespace game

@@ -38,11 +38,11 @@ std::optional<engine::MeshShape> ShapeNamed(const std::string& name) {
     return std::nullopt;
 }
 
-bool ReadWheels(const Json& wheels, VehicleSpec& v, JsonProblems& problems);
-bool ReadSeatsAndLook(JsonFields& f, VehicleSpec& v, JsonProblems& problems);
+bool ReadWheels(const Json& wheels, VehicleModel& v, JsonProblems& problems);
+bool ReadSeatsAndLook(JsonFields& f, VehicleModel& v, JsonProblems& problems);
 
 // Reads one record; the first problem stops it.
-bool ReadRecordFields(const Json& rec, VehicleSpec& v, JsonProblems& problems) {
+bool ReadRecordFields(const Json& rec, VehicleModel& v, JsonProblems& problems) {
     JsonFields f(rec, "", problems);
     if (!f.ok()) return false;
     v.info.id = f.RequiredString("id");
@@ -73,7 +73,7 @@ bool ReadRecordFields(const Json& rec, VehicleSpec& v, JsonProblems& problems) {
     if (const Json* parts = f.Find("parts")) {
         if (!parts->is_array() || parts->size() > 64) return f.Fail("parts", "must be a list of at most 64 pieces"), false;
         for (const Json& p : *parts) {
-            VehiclePartSpec part;
+            VehiclePartModel part;
             JsonFields pf(p, "part", problems);
             const auto shape = pf.ok() ? ShapeNamed(pf.String("shape", "Box")) : std::nullopt;
             if (!pf.ok()) return false;
@@ -99,7 +99,7 @@ bool ReadRecordFields(const Json& rec, VehicleSpec& v, JsonProblems& problems) {
     return ReadSeatsAndLook(f, v, problems);
 }
 
-bool ReadWheels(const Json& wheels, VehicleSpec& v, JsonProblems& problems) {
+bool ReadWheels(const Json& wheels, VehicleModel& v, JsonProblems& problems) {
     JsonFields wf(wheels, "wheels", problems);
     v.wheelRadius = wf.Float("radius", v.wheelRadius, 0.05f, 3);
     v.info.wheelWidth = wf.Float("width", v.info.wheelWidth, 0.02f, 3);
@@ -116,7 +116,7 @@ bool ReadWheels(const Json& wheels, VehicleSpec& v, JsonProblems& problems) {
     return true;
 }
 
-bool ReadSeatsAndLook(JsonFields& f, VehicleSpec& v, JsonProblems& problems) {
+bool ReadSeatsAndLook(JsonFields& f, VehicleModel& v, JsonProblems& problems) {
     const Json* seats = f.Find("seats");
     if (!seats || !seats->is_object()) return f.Fail("seats", "is required"), false;
     JsonFields sf(*seats, "seats", problems);
@@ -145,7 +145,7 @@ bool ReadSeatsAndLook(JsonFields& f, VehicleSpec& v, JsonProblems& problems) {
     return f.ok();
 }
 
-bool ReadRecord(const Json& rec, VehicleSpec& v, std::string& error) {
+bool ReadRecord(const Json& rec, VehicleModel& v, std::string& error) {
     JsonProblems problems;
     if (ReadRecordFields(rec, v, problems)) return true;
     error = problems.empty() ? "not readable" : problems.lines().front();
@@ -162,21 +162,21 @@ void VehicleCatalogue::Parse(const std::string& text, VehicleCatalogue& out, std
     }
     int index = 0;
     for (const Json& rec : doc["vehicles"]) {
-        VehicleSpec spec;
+        VehicleModel model;
         std::string error;
-        if (!ReadRecord(rec, spec, error)) {
+        if (!ReadRecord(rec, model, error)) {
             errors.push_back("vehicle " + std::to_string(index) + ": " + error);
-        } else if (out.Find(spec.info.id)) {
-            errors.push_back("vehicle " + std::to_string(index) + ": \"" + spec.info.id + "\" comes twice");
+        } else if (out.Find(model.info.id)) {
+            errors.push_back("vehicle " + std::to_string(index) + ": \"" + model.info.id + "\" comes twice");
         } else {
-            out.vehicles_.push_back(std::move(spec));
+            out.vehicles_.push_back(std::move(model));
         }
         ++index;
     }
 }
 
-const VehicleSpec* VehicleCatalogue::Find(const std::string& id) const {
-    for (const VehicleSpec& v : vehicles_)
+const VehicleModel* VehicleCatalogue::Find(const std::string& id) const {
+    for (const VehicleModel& v : vehicles_)
         if (v.info.id == id) return &v;
     return nullptr;
 }

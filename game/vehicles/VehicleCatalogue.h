@@ -12,7 +12,7 @@
 namespace game {
 
 // One greybox piece of a vehicle's look.
-struct VehiclePartSpec {
+struct VehiclePartModel {
     engine::MeshShape shape = engine::MeshShape::Box;
     glm::vec3 size{1};
     glm::vec3 center{0};
@@ -21,7 +21,7 @@ struct VehiclePartSpec {
 };
 
 // A vehicle of the catalogue (content/vehicles/vehicles.json): all a template needs.
-struct VehicleSpec {
+struct VehicleModel {
     CarInfo info;
     VehicleType type = VehicleType::Car;
     bool rotor = false;  // the plane-shaped taxi
@@ -29,7 +29,7 @@ struct VehicleSpec {
     float mass = 1200;
     glm::vec3 colliderSize{1.8f, 1, 4.2f};
     glm::vec3 colliderCenter{0, 0.8f, 0};
-    std::vector<VehiclePartSpec> parts;
+    std::vector<VehiclePartModel> parts;
     float wheelRadius = 0.34f;
     bool frontDriven = false, backDriven = true;
     std::vector<glm::vec3> frontWheels, backWheels;
@@ -56,11 +56,11 @@ public:
     // Parses a document; the records it could read go to `out`, each problem to `errors`.
     static void Parse(const std::string& text, VehicleCatalogue& out, std::vector<std::string>& errors);
 
-    const std::vector<VehicleSpec>& vehicles() const { return vehicles_; }
-    const VehicleSpec* Find(const std::string& id) const;
+    const std::vector<VehicleModel>& vehicles() const { return vehicles_; }
+    const VehicleModel* Find(const std::string& id) const;
 
 private:
-    std::vector<VehicleSpec> vehicles_;
+    std::vector<VehicleModel> vehicles_;
 };
 
 }  // namespace game

@@ -54,9 +54,9 @@ const char* SensorTag(VehicleType type) {
     return "CarSensTrigger";
 }
 
-void BuildLook(engine::GameObject& root, const VehicleSpec& spec) {
+void BuildLook(engine::GameObject& root, const VehicleModel& model) {
     engine::GameObject* bodyLook = Child(root, "Body", {0, 0, 0});
-    for (const VehiclePartSpec& part : spec.parts) {
+    for (const VehiclePartModel& part : model.parts) {
         engine::GameObject* piece = Child(*bodyLook, "Part", part.center);
         piece->transform().SetLocalRotation(glm::quat(glm::radians(part.rotation)));
         piece->transform().SetLocalScale(part.size);
@@ -64,17 +64,17 @@ void BuildLook(engine::GameObject& root, const VehicleSpec& spec) {
     }
 }
 
-void AddSeatsAndSensor(engine::GameObject& root, Vehicle& vehicle, const VehicleSpec& spec) {
-    vehicle.PlayerPlacePivot = Child(root, "PlayerPlacePivot", spec.driverSeat)->AddComponent<SeatAnchor>();
+void AddSeatsAndSensor(engine::GameObject& root, Vehicle& vehicle, const VehicleModel& model) {
+    vehicle.PlayerPlacePivot = Child(root, "PlayerPlacePivot", model.driverSeat)->AddComponent<SeatAnchor>();
     int p = 0;
-    for (glm::vec3 at : spec.passengerSeats)
+    for (glm::vec3 at : model.passengerSeats)
         vehicle.PassengerPlacePivots.push_back(
             Child(root, "PassengerPlacePivot" + std::to_string(p++), at)->AddComponent<SeatAnchor>());
-    vehicle.FumePivot = Child(root, "FumePivot", spec.fume);
-    engine::GameObject* sensor = Child(root, "Sensor", spec.colliderCenter);
-    sensor->SetTag(SensorTag(spec.type));
+    vehicle.FumePivot = Child(root, "FumePivot", model.fume);
+    engine::GameObject* sensor = Child(root, "Sensor", model.colliderCenter);
+    sensor->SetTag(SensorTag(model.type));
     auto* sensorBox = sensor->AddComponent<engine::BoxCollider>();
-    sensorBox->SetSize(spec.colliderSize + glm::vec3(3.0f, 0.8f, 2.4f));  // an arm's length around it
+    sensorBox->SetSize(model.colliderSize + glm::vec3(3.0f, 0.8f, 2.4f));  // an arm's length around it
     sensorBox->SetIsTrigger(true);
 }
 
@@ -96,16 +96,16 @@ engine::GameObject* DisplayWheel(engine::GameObject& car, const std::string& nam
 
 }  // namespace
 
-void BuildVehicle(engine::GameObject& root, const VehicleSpec& spec) {
+void BuildVehicle(engine::GameObject& root, const VehicleModel& model) {
     root.SetTag("Vehicle");
     root.SetLayer(VehicleLayers::kVehicle);
     root.AddComponent<net::NetworkView>();
     auto* rb = root.AddComponent<engine::Rigidbody>();
-    rb->SetMass(spec.mass);
+    rb->SetMass(model.mass);
     rb->SetAngularDrag(0.3f);
     auto* box = root.AddComponent<engine::BoxCollider>();
-    box->SetSize(spec.colliderSize);
-    box->SetCenter(spec.colliderCenter);
+    box->SetSize(model.colliderSize);
+    box->SetCenter(model.colliderCenter);
 
     // The kit: one wheel per anchor, hanging so that at rest the tyre meets the ground under
     // the car's origin with a few centimetres of sag.
@@ -114,23 +114,23 @@ void BuildVehicle(engine::GameObject& root, const VehicleSpec& spec) {
     auto addWheel = [&](glm::vec3 anchor, bool front) {
         engine::VehicleWheel w;
         w.anchor = anchor;
-        w.radius = spec.wheelRadius;
-        w.width = spec.info.wheelWidth;
-        w.suspensionRest = std::max(0.12f, anchor.y - spec.wheelRadius + 0.08f);
+        w.radius = model.wheelRadius;
+        w.width = model.info.wheelWidth;
+        w.suspensionRest = std::max(0.12f, anchor.y - model.wheelRadius + 0.08f);
         w.steered = front;
-        w.driven = front ? spec.frontDriven : spec.backDriven;
+        w.driven = front ? model.frontDriven : model.backDriven;
         w.handBrake = !front;
         wheels.push_back(w);
     };
-    for (glm::vec3 a : spec.frontWheels) addWheel(a, true);
-    for (glm::vec3 a : spec.backWheels) addWheel(a, false);
+    for (glm::vec3 a : model.frontWheels) addWheel(a, true);
+    for (glm::vec3 a : model.backWheels) addWheel(a, false);
     kit->SetWheels(wheels);
     engine::VehicleTuning tuning;
-    tuning.maxSpeed = spec.info.maxSpeed;
+    tuning.maxSpeed = model.info.maxSpeed;
     // The standard engine pulls at 5 m/s² whatever the mass; power is a share of that.
-    tuning.engineForce = 5.0f * spec.mass * spec.info.power;
+    tuning.engineForce = 5.0f * model.mass * model.info.power;
     tuning.wheelRayMask = ~(engine::LayerBit(CharacterLayers::kPlayer) | engine::LayerBit(CharacterLayers::kBodyPart));
-    if (spec.type == VehicleType::Moto) {
+    if (model.type == VehicleType::Moto) {
         tuning.maxSteerAngle = 28;
         tuning.rollInfluence = 0.05f;
     }
@@ -143,27 +143,27 @@ void BuildVehicle(engine::GameObject& root, const VehicleSpec& spec) {
     root.AddComponent<VehicleAudio>();
     CarController* car = nullptr;
     PlaneCarController* planeCar = nullptr;
-    if (spec.type == VehicleType::Moto) {
+    if (model.type == VehicleType::Moto) {
         car = root.AddComponent<MotoController>();
-    } else if (spec.rotor) {
+    } else if (model.rotor) {
         car = planeCar = root.AddComponent<PlaneCarController>();
     } else {
         car = root.AddComponent<CarController>();
     }
-    car->vehicleType = spec.type;
-    car->maxHP = spec.maxHP;
-    car->carInfo = spec.info;
-    car->camFollowSettings = spec.camera;
+    car->vehicleType = model.type;
+    car->maxHP = model.maxHP;
+    car->carInfo = model.info;
+    car->camFollowSettings = model.camera;
 
-    BuildLook(root, spec);
+    BuildLook(root, model);
     engine::GameObject* shadow = Child(root, "ShadowPlane", {0, 0.03f, 0});
-    shadow->transform().SetLocalScale({spec.colliderSize.x * 1.1f, 1, spec.colliderSize.z * 1.05f});
+    shadow->transform().SetLocalScale({model.colliderSize.x * 1.1f, 1, model.colliderSize.z * 1.05f});
     auto* blob = Mesh(*shadow, engine::MeshShape::Plane, {0, 0, 0}, 0.45f);
     blob->castShadows = false;
     car->shadow = shadow;
 
     // Wheels: the anchors the kit hangs from, and the display wheels the clone assist turns.
-    const float idleHeight = spec.wheelRadius - 0.03f;
+    const float idleHeight = model.wheelRadius - 0.03f;
     clone->wheelPivotHeight = idleHeight;
     int index = 0;
     for (const engine::VehicleWheel& w : wheels) {
@@ -181,18 +181,18 @@ void BuildVehicle(engine::GameObject& root, const VehicleSpec& spec) {
     }
 
     // Seats, effects, the sensor the characters find the car by.
-    AddSeatsAndSensor(root, *car, spec);
+    AddSeatsAndSensor(root, *car, model);
 
-    if (spec.gun) {
+    if (model.gun) {
         // On the roof, above the cabin; the driver fires it.
         auto* mount = root.AddComponent<VehicleGunMount>();
-        mount->mountPosition = {0, spec.colliderCenter.y + spec.colliderSize.y / 2 + 0.55f, 0};
+        mount->mountPosition = {0, model.colliderCenter.y + model.colliderSize.y / 2 + 0.55f, 0};
     }
-    if (spec.boosterMaxSpeed > 0) {
-        engine::GameObject* boosterObject = Child(root, "Booster", {0, spec.colliderCenter.y, -spec.colliderSize.z / 2});
+    if (model.boosterMaxSpeed > 0) {
+        engine::GameObject* boosterObject = Child(root, "Booster", {0, model.colliderCenter.y, -model.colliderSize.z / 2});
         auto* booster = boosterObject->AddComponent<VehBooster>();
-        booster->maxSpeed = spec.boosterMaxSpeed;
-        booster->duration = spec.boosterDuration;
+        booster->maxSpeed = model.boosterMaxSpeed;
+        booster->duration = model.boosterDuration;
         engine::GameObject* flames = Child(*boosterObject, "BoostFX", {0, 0, -0.35f});
         flames->transform().SetLocalScale({0.35f, 0.35f, 0.9f});
         Mesh(*flames, engine::MeshShape::Sphere, {0.3f, 0.65f, 1.0f}, 0.8f)->castShadows = false;
@@ -201,7 +201,7 @@ void BuildVehicle(engine::GameObject& root, const VehicleSpec& spec) {
         car->booster = booster;
     }
     if (planeCar) {
-        engine::GameObject* rotor = Child(root, "Rotor", spec.rotorAt);
+        engine::GameObject* rotor = Child(root, "Rotor", model.rotorAt);
         auto* spinner = rotor->AddComponent<RotorSpinner>();
         engine::GameObject* blade = Child(*rotor, "Blade", {0, 0, 0});
         blade->transform().SetLocalScale({2.4f, 0.18f, 0.06f});
@@ -211,16 +211,16 @@ void BuildVehicle(engine::GameObject& root, const VehicleSpec& spec) {
 }
 
 void RegisterVehicleTemplates(engine::App& app) {
-    for (const VehicleSpec& spec : VehicleCatalogue::Get().vehicles())
-        app.templates().Register(spec.info.id, [spec](engine::GameObject& root) {
-            switch (spec.type) {
-                case VehicleType::Heli: return BuildHelicopter(root, spec);
-                case VehicleType::Plane: return BuildPlane(root, spec);
-                case VehicleType::Horse: return BuildHorse(root, spec);
+    for (const VehicleModel& model : VehicleCatalogue::Get().vehicles())
+        app.templates().Register(model.info.id, [model](engine::GameObject& root) {
+            switch (model.type) {
+                case VehicleType::Heli: return BuildHelicopter(root, model);
+                case VehicleType::Plane: return BuildPlane(root, model);
+                case VehicleType::Horse: return BuildHorse(root, model);
                 case VehicleType::Car:
                 case VehicleType::Moto: break;
             }
-            BuildVehicle(root, spec);
+            BuildVehicle(root, model);
         });
 }
 

@@ -6,11 +6,11 @@ class GameObject;
 }  // namespace engine
 
 namespace game {
-struct VehicleSpec;
+struct VehicleModel;
 
 // Builds one vehicle of the catalogue on a fresh object: its network view, body, kit,
 // controller, seats, wheels, sensor and greybox look.
-void BuildVehicle(engine::GameObject& root, const VehicleSpec& spec);
+void BuildVehicle(engine::GameObject& root, const VehicleModel& model);
 // Registers one template per vehicle of the catalogue, named by its id.
 void RegisterVehicleTemplates(engine::App& app);
 

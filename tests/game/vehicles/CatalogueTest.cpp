@@ -10,7 +10,7 @@ TEST(VehicleCatalogue, TheShippedCatalogueHasCarsAMotorbikeAndTheTaxi) {
     const VehicleCatalogue& c = VehicleCatalogue::Get();
     ASSERT_GE(c.vehicles().size(), 5u);
     int cars = 0, bikes = 0, taxis = 0;
-    for (const VehicleSpec& v : c.vehicles()) {
+    for (const VehicleModel& v : c.vehicles()) {
         if (!v.Wheeled()) continue;
         cars += v.type == VehicleType::Car && !v.rotor;
         bikes += v.type == VehicleType::Moto;

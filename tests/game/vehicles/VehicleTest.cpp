@@ -14,19 +14,19 @@ namespace {
 using VehicleBase = VehicleWorld;
 
 TEST_F(VehicleBase, EveryTemplateParksOnItsWheelsLevelAndStill) {
-    for (const VehicleSpec& spec : VehicleCatalogue::Get().vehicles()) {
-        if (!spec.Wheeled()) continue;
-        CarController* car = Spawn(spec.info.id, {0, 0.4f, 0});
-        ASSERT_NE(car, nullptr) << spec.info.id;
+    for (const VehicleModel& model : VehicleCatalogue::Get().vehicles()) {
+        if (!model.Wheeled()) continue;
+        CarController* car = Spawn(model.info.id, {0, 0.4f, 0});
+        ASSERT_NE(car, nullptr) << model.info.id;
         Step(150);
-        EXPECT_EQ(car->vehicleType, spec.type) << spec.info.id;
-        EXPECT_EQ(car->_hp, int16_t(spec.maxHP)) << spec.info.id;
-        EXPECT_EQ(car->vp->WheelsOnGround(), int(spec.frontWheels.size() + spec.backWheels.size())) << spec.info.id;
-        EXPECT_GT(car->transform().up().y, 0.995f) << spec.info.id;
-        EXPECT_LT(car->vp->speed(), 0.05f) << spec.info.id;
+        EXPECT_EQ(car->vehicleType, model.type) << model.info.id;
+        EXPECT_EQ(car->_hp, int16_t(model.maxHP)) << model.info.id;
+        EXPECT_EQ(car->vp->WheelsOnGround(), int(model.frontWheels.size() + model.backWheels.size())) << model.info.id;
+        EXPECT_GT(car->transform().up().y, 0.995f) << model.info.id;
+        EXPECT_LT(car->vp->speed(), 0.05f) << model.info.id;
         // The body's box clears the ground: it stands on its springs.
-        EXPECT_GT(car->transform().position().y + spec.colliderCenter.y - spec.colliderSize.y / 2, 0.05f) << spec.info.id;
-        EXPECT_FALSE(car->body()->isKinematic()) << spec.info.id;  // offline, we own it
+        EXPECT_GT(car->transform().position().y + model.colliderCenter.y - model.colliderSize.y / 2, 0.05f) << model.info.id;
+        EXPECT_FALSE(car->body()->isKinematic()) << model.info.id;  // offline, we own it
         engine::GameObject::Destroy(&car->gameObject());
         Step();
     }
