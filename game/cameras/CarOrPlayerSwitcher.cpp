@@ -21,15 +21,6 @@
 
 namespace game {
 
-namespace {
-
-CharacterSeat* OurSeat() {
-    CharacterMotor* self = OurCharacter();
-    return self ? CharacterSeat::Of(*self) : nullptr;
-}
-
-}  // namespace
-
 void CarOrPlayerSwitcher::Awake() {
     if (!instance.Claim(this, false)) return;
     tpsCam = GetComponent<TPSCamera>();
@@ -74,11 +65,11 @@ void CarOrPlayerSwitcher::OnDestroy() {
 }
 
 void CarOrPlayerSwitcher::EnterCar() {
-    if (CharacterSeat* seat = OurSeat()) seat->EnterCar();
+    if (CharacterSeat* seat = CharacterSeat::Ours()) seat->EnterCar();
 }
 
 void CarOrPlayerSwitcher::GetOutFromCar() {
-    CharacterSeat* seat = OurSeat();
+    CharacterSeat* seat = CharacterSeat::Ours();
     if (seat && seat->isInCar()) {
         if (Vehicle* car = seat->vehicle())
             seat->OnLeaveCar(*car);

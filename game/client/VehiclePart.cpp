@@ -70,10 +70,6 @@ void AddToMatchScene(engine::App& app) {
     AddMapSpawners(app);
 }
 
-CharacterSeat* OurSeat() {
-    CharacterMotor* self = OurCharacter();
-    return self ? CharacterSeat::Of(*self) : nullptr;
-}
 
 Vehicle* NearestVehicle(glm::vec3 from, float reach) {
     Vehicle* best = nullptr;
@@ -117,7 +113,7 @@ void RegisterCommands(GameClient& client) {
             return true;
         }
         if (c.args.size() == 1) kind = c.args[0] == "passenger" ? 1 : 0;
-        CharacterSeat* seat = OurSeat();
+        CharacterSeat* seat = CharacterSeat::Ours();
         if (!seat || !CarOrPlayerSwitcher::instance.get()) return false;  // no character yet
         if (seat->isInCar()) {
             error = "already in a vehicle";
@@ -137,7 +133,7 @@ void RegisterCommands(GameClient& client) {
         return true;
     }, "enter [driver|passenger]");
     script.Register("leave", [](const Command&, std::string& error) {
-        CharacterSeat* seat = OurSeat();
+        CharacterSeat* seat = CharacterSeat::Ours();
         if (!seat || !seat->isInCar()) {
             error = "not in a vehicle";
             return true;
@@ -266,7 +262,7 @@ nlohmann::ordered_json Altitude(Vehicle& v) {
 void AddReport(GameClient& client) {
     client.AddReportSection([](nlohmann::ordered_json& r) {
         if (r.contains("self")) {
-            CharacterSeat* seat = OurSeat();
+            CharacterSeat* seat = CharacterSeat::Ours();
             Vehicle* car = seat ? seat->vehicle() : nullptr;
             if (car)
                 r["self"]["vehicle"] = {{"viewId", car->viewId()},

@@ -20,15 +20,6 @@
 
 namespace game {
 
-namespace {
-
-CharacterSeat* OurSeat() {
-    CharacterMotor* self = OurCharacter();
-    return self ? CharacterSeat::Of(*self) : nullptr;
-}
-
-}  // namespace
-
 void CarInputController::Awake() {
     if (!instance.Claim(this, false)) return;
     auto* view = GetComponent<engine::UIView>();
@@ -84,13 +75,13 @@ void CarInputController::OnDestroy() {
 }
 
 const char* CarInputController::mode() const {
-    CharacterSeat* seat = OurSeat();
+    CharacterSeat* seat = CharacterSeat::Ours();
     if (!seat || !seat->isInCar()) return "foot";
     return seat->sittingAsPassenger() ? "passenger" : "driver";
 }
 
 void CarInputController::Refresh() {
-    CharacterSeat* seat = OurSeat();
+    CharacterSeat* seat = CharacterSeat::Ours();
     const bool seated = seat && seat->isInCar();
     const bool driver = seated && !seat->sittingAsPassenger();
     CarController* car = seated ? dynamic_cast<CarController*>(seat->vehicle()) : nullptr;
@@ -102,7 +93,7 @@ void CarInputController::Refresh() {
 }
 
 void CarInputController::Update() {
-    CharacterSeat* seat = OurSeat();
+    CharacterSeat* seat = CharacterSeat::Ours();
     CarController* car = nullptr;
     if (seat && seat->isInCar() && !seat->sittingAsPassenger()) car = dynamic_cast<CarController*>(seat->vehicle());
     if (carController.get() != car) {
@@ -138,7 +129,7 @@ void CarInputController::Keys() {
     if (!keyboard) return;
     engine::Input& input = engine::Input::Of(app());
     using engine::KeyCode;
-    CharacterSeat* seat = OurSeat();
+    CharacterSeat* seat = CharacterSeat::Ours();
     if (!seat) return;
     // In a helicopter's driver seat E turns right: X gets out there (and anywhere).
     const bool flyingHeli = seat->isInCar() && !seat->sittingAsPassenger() && seat->vehicle() &&

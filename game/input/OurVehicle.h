@@ -9,8 +9,7 @@ namespace game {
 // on foot or in a vehicle of another kind.
 template <class V>
 V* OurVehicle(bool* asPassenger = nullptr) {
-    CharacterMotor* self = OurCharacter();
-    CharacterSeat* seat = self ? CharacterSeat::Of(*self) : nullptr;
+    CharacterSeat* seat = CharacterSeat::Ours();
     if (!seat || !seat->isInCar()) return nullptr;
     if (asPassenger) *asPassenger = seat->sittingAsPassenger();
     return dynamic_cast<V*>(seat->vehicle());

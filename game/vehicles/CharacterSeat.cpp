@@ -16,6 +16,7 @@
 #include "game/character/CharacterHealth.h"
 #include "game/character/CharacterInputController.h"
 #include "game/character/CharacterMotor.h"
+#include "game/character/Characters.h"
 #include "game/character/PlayerClothingManager.h"
 #include "game/character/SeatState.h"
 #include "game/economy/DataModel.h"
@@ -42,6 +43,11 @@ bool CharacterSeat::isInCar() const { return state_ && state_->isInCar; }
 bool CharacterSeat::sittingAsPassenger() const { return state_ && state_->sittingAsPassenger; }
 Vehicle* CharacterSeat::vehicle() const { return isInCar() ? myCar.get() : nullptr; }
 CharacterSeat* CharacterSeat::Of(CharacterMotor& motor) { return motor.GetComponent<CharacterSeat>(); }
+
+CharacterSeat* CharacterSeat::Ours() {
+    CharacterMotor* self = OurCharacter();
+    return self ? Of(*self) : nullptr;
+}
 
 Vehicle* CharacterSeat::FindVehicle(int32_t viewId) const {
     auto* session = app().GetSystem<net::NetSession>();

@@ -42,6 +42,7 @@ public:
     bool sittingAsPassenger() const;
     Vehicle* vehicle() const;  // the vehicle we sit in, or null
     static CharacterSeat* Of(CharacterMotor& motor);
+    static CharacterSeat* Ours();  // our own character's seat; none without a character
 
     // ---- operations of our own character ----
     // Takes the offered seat: re-checks it, then asks for the vehicle (driver) and sends
