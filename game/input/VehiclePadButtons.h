@@ -3,13 +3,15 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Panel.h"
+#include "game/util/Texts.h"
 
 namespace game {
 
-// One round button of a vehicle's touch panel, anchored to a screen corner.
+// One round button of a vehicle's touch panel, anchored to a screen corner. Its caption is
+// the player's language's text keyed by the button's id (`text` where there is none).
 inline engine::Button* VehiclePadButton(engine::Panel& panel, const char* id, const char* text, glm::vec2 anchor,
                                         glm::vec2 offset, glm::vec2 size = {120, 120}) {
-    auto* b = panel.Add<engine::Button>(id, text);
+    auto* b = panel.Add<engine::Button>(id, Texts::Get(id, text));
     b->layout = engine::UILayout::At(anchor, offset, size);
     return b;
 }
