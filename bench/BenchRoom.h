@@ -2,6 +2,7 @@
 // A room of whole clients over the loopback network, for the benchmarks: one room server and
 // headless clients stepped together on a virtual clock, client 0's frame timed on request.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,8 @@
 #include "engine/core/App.h"
 #include "engine/util/WallClock.h"
 #include "game/client/GameClient.h"
+#include "game/input/GameInputController.h"
+#include "game/input/JoystickController.h"
 #include "game/match/GameController.h"
 #include "net/server/RoomServer.h"
 #include "net/transport/LoopbackNetwork.h"
@@ -111,5 +114,21 @@ private:
     std::filesystem::path dir_;
     std::vector<std::unique_ptr<game::GameClient>> clients_;
 };
+
+// A client's match controller; none while it has no map loaded.
+inline game::GameController* ControllerOf(game::GameClient& c) {
+    engine::App::Scope scope(c.app());
+    return game::GameController::instance.get();
+}
+
+// Each player walks a slow circle of its own (`rate` radians a second), so the copies always
+// have somewhere to go.
+inline void WalkInACircle(game::GameClient& c, int index, double t, double rate = 0.5) {
+    engine::App::Scope scope(c.app());
+    game::GameInputController* input = game::GameInputController::instance.get();
+    if (!input || !input->myJoystick) return;
+    const double a = t * rate + index;
+    input->myJoystick->scriptAxes = {float(std::sin(a)), float(std::cos(a))};
+}
 
 }  // namespace bench

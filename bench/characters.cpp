@@ -24,31 +24,17 @@ namespace {
 constexpr int kPlayers = 20;
 constexpr double kFrame = 1.0 / 60;
 
-GameController* Controller(GameClient& c) {
-    engine::App::Scope scope(c.app());
-    return GameController::instance.get();
-}
-
-// Each player walks a slow circle of its own, so the copies always have somewhere to go.
-void Walk(GameClient& c, int index, double t) {
-    engine::App::Scope scope(c.app());
-    GameInputController* input = GameInputController::instance.get();
-    if (!input || !input->myJoystick) return;
-    const double a = t * 0.5 + index;
-    input->myJoystick->scriptAxes = {float(std::sin(a)), float(std::cos(a))};
-}
-
 }  // namespace
 
 int main() {
     bench::BenchRoom room("characters", kFrame);
-    room.beforeFrame = [](int i, GameClient& c, double clock) { Walk(c, i, clock); };
+    room.beforeFrame = [](int i, GameClient& c, double clock) { bench::WalkInACircle(c, i, clock); };
     if (!room.FillByQuickMatch(kPlayers, "BattleRoyalePvP")) return 1;
     for (int f = 0; f < 120; ++f) room.Step();  // streams flowing, copies buffered
     for (int f = 0; f < 1200; ++f) room.Step(true);
 
     int interpolating = 0;
-    if (GameController* gc = Controller(room.client(0)))
+    if (GameController* gc = bench::ControllerOf(room.client(0)))
         for (CharacterMotor* c : RoomCharacters(gc)) interpolating += !c->isMine() && c->sync().BufferedPositions.size() >= 2;
 
     std::printf("{\"characters\": %d, \"copies_interpolating\": %d, \"frames\": %zu, "

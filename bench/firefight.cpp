@@ -37,20 +37,6 @@ namespace {
 constexpr int kPlayers = 20;
 constexpr double kFrame = 1.0 / 60;
 
-GameController* Controller(GameClient& c) {
-    engine::App::Scope scope(c.app());
-    return GameController::instance.get();
-}
-
-// Each player walks a slow circle of its own, so the copies always have somewhere to go.
-void Walk(GameClient& c, int index, double t) {
-    engine::App::Scope scope(c.app());
-    GameInputController* input = GameInputController::instance.get();
-    if (!input || !input->myJoystick) return;
-    const double a = t * 0.5 + index;
-    input->myJoystick->scriptAxes = {float(std::sin(a)), float(std::cos(a))};
-}
-
 // Aims our gun at the ground a metre ahead of our own feet: every shot strikes something
 // (sparks, a bullet hole) and, closer than anyone can stand, nobody, so nobody dies and the
 // fire never stops.
@@ -74,7 +60,7 @@ void Aim(GameClient& c) {
 int main() {
     bench::BenchRoom room("firefight", kFrame);
     room.beforeFrame = [](int i, GameClient& c, double clock) {
-        Walk(c, i, clock);
+        bench::WalkInACircle(c, i, clock);
         Aim(c);
     };
     if (!room.FillByQuickMatch(kPlayers, "BattleRoyalePvP")) return 1;
@@ -82,7 +68,7 @@ int main() {
     for (int f = 0; f < 180; ++f) room.Step();  // streams flowing, everyone firing, pools grown
     for (int f = 0; f < 1200; ++f) room.Step(true);
     int firing = 0, shots = 0, live = 0, alive = 0;
-    if (GameController* gc = Controller(room.client(0))) {
+    if (GameController* gc = bench::ControllerOf(room.client(0))) {
         engine::App::Scope scope(room.client(0).app());
         for (CharacterMotor* c : RoomCharacters(gc)) {
             if (PlayerWeaponManager* w = WeaponsOf(c)) firing += w->isNowShooting();
@@ -96,7 +82,7 @@ int main() {
     }
 
     int interpolating = 0;
-    if (GameController* gc = Controller(room.client(0)))
+    if (GameController* gc = bench::ControllerOf(room.client(0)))
         for (CharacterMotor* c : RoomCharacters(gc)) interpolating += !c->isMine() && c->sync().BufferedPositions.size() >= 2;
 
     std::printf("{\"characters\": %d, \"alive\": %d, \"firing\": %d, \"own_shots\": %d, \"tracers_in_flight\": %d, "

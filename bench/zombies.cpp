@@ -39,14 +39,6 @@ constexpr int kBots = 10;
 constexpr int kZombies = 40;
 constexpr double kFrame = 1.0 / 60;
 
-void Walk(GameClient& c, int index, double t) {
-    engine::App::Scope scope(c.app());
-    GameInputController* input = GameInputController::instance.get();
-    if (!input || !input->myJoystick) return;
-    const double a = t * 0.3 + index;
-    input->myJoystick->scriptAxes = {float(std::sin(a)), float(std::cos(a))};
-}
-
 struct Figures {
     double median, p90;
 };
@@ -60,7 +52,7 @@ Figures Of(std::vector<double> us) {
 
 int main() {
     bench::BenchRoom room("zombies", kFrame);
-    room.beforeFrame = [](int i, GameClient& c, double clock) { Walk(c, i, clock); };
+    room.beforeFrame = [](int i, GameClient& c, double clock) { bench::WalkInACircle(c, i, clock, 0.3); };
     auto add = [&](int i) {
         ClientOptions o;
         if (i == 0) {
